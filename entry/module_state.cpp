@@ -1,0 +1,115 @@
+#include "entry/module_state.h"
+
+#include <shlobj.h>
+
+#include "platform/isolation.h"
+#include "platform/profile.h"
+
+namespace qelt {
+namespace {
+
+ModuleState g_module;
+
+constexpr UINT kIdsUserIniName = 2102;
+constexpr UINT kIdsUserPaperSection = 2103;
+
+// Takes a load reference on the module itself that is never given back, so the module stays
+// mapped while the process lives even when its host frees it.
+void PinModule(HINSTANCE instance) {
+    wchar_t path[MAX_PATH] = {};
+    if (GetModuleFileNameW(instance, path, MAX_PATH))
+        IsolationAwareLoadLibrary(path);
+}
+
+// "<common application data>\Varnelco\Drv\QELT\QELT.INI", the name from the string table.
+void BuildUserIniPath(ModuleState& m) {
+    m.userIniPath[0] = L'\0';
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, m.userIniPath))) {
+        m.userIniPath[0] = L'\0';
+    } else {
+        wcsncat(m.userIniPath, L"\\Varnelco\\Drv\\QELT\\", MAX_PATH - 1 - wcslen(m.userIniPath));
+        wchar_t name[MAX_PATH] = {};
+        LoadStringW(m.instance, kIdsUserIniName, name, MAX_PATH);
+        wcsncat(m.userIniPath, name, MAX_PATH - 1 - wcslen(m.userIniPath));
+    }
+    LoadStringW(m.instance, kIdsUserPaperSection, m.userPaperSection, ARRAYSIZE(m.userPaperSection));
+}
+
+template <class Fn>
+bool Bind(HMODULE lib, const char* name, Fn* fn) {
+    *fn = lib ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(lib, name))) : nullptr;
+    return *fn != nullptr;
+}
+
+}  // namespace
+
+ModuleState& Module() {
+    return g_module;
+}
+
+void BindThemeFunctions(ThemeBinding* t, LibraryLoader load) {
+    *t = ThemeBinding{};
+    t->user32 = load(L"user32.dll");
+    Bind(t->user32, "TrackMouseEvent", &t->TrackMouseEvent);
+    t->uxtheme = load(L"UxTheme.dll");
+    bool all = Bind(t->uxtheme, "OpenThemeData", &t->OpenThemeData);
+    all &= Bind(t->uxtheme, "CloseThemeData", &t->CloseThemeData);
+    all &= Bind(t->uxtheme, "DrawThemeBackground", &t->DrawThemeBackground);
+    all &= Bind(t->uxtheme, "GetThemeBackgroundContentRect", &t->GetThemeBackgroundContentRect);
+    all &= Bind(t->uxtheme, "DrawThemeText", &t->DrawThemeText);
+    all &= Bind(t->uxtheme, "DrawThemeEdge", &t->DrawThemeEdge);
+    if (!all) {
+        // All or nothing: controls then draw without themes and track the mouse themselves.
+        ReleaseThemeFunctions(t);
+        return;
+    }
+    t->themesAvailable = true;
+}
+
+void ReleaseThemeFunctions(ThemeBinding* t) {
+    if (t->user32)
+        FreeLibrary(t->user32);
+    if (t->uxtheme)
+        FreeLibrary(t->uxtheme);
+    *t = ThemeBinding{};
+}
+
+void AttachProcess(HINSTANCE instance) {
+    ModuleState& m = g_module;
+    InitializeCriticalSection(&m.modelTableLock);
+    m.instance = instance;
+    SetIsolationModule(instance);
+    PinModule(instance);
+
+    m.osVersion.dwOSVersionInfoSize = sizeof m.osVersion;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    GetVersionExW(&m.osVersion);
+#pragma GCC diagnostic pop
+
+    BuildUserIniPath(m);
+    if (m.userIniPath[0])
+        FlushProfileCache(m.userIniPath);
+    BindThemeFunctions(&m.theme, IsolationAwareLoadLibrary);
+}
+
+void DetachProcess() {
+    ModuleState& m = g_module;
+    if (m.modelTable) {
+        if (m.modelTableLocked)
+            GlobalUnlock(m.modelTable);
+        GlobalFree(m.modelTable);
+    }
+    m.modelTable = nullptr;
+    m.modelTableLocked = nullptr;
+    ReleaseThemeFunctions(&m.theme);
+    if (m.documentEventBuffer) {
+        GlobalUnlock(m.documentEventBuffer);
+        GlobalFree(m.documentEventBuffer);
+        m.documentEventBuffer = nullptr;
+    }
+    ReleaseIsolation();
+    DeleteCriticalSection(&m.modelTableLock);
+}
+
+}  // namespace qelt

@@ -1,0 +1,52 @@
+// What exists once per process: set up at process attach, torn down at process detach.
+#pragma once
+
+#include <windows.h>
+#include <uxtheme.h>
+
+namespace qelt {
+
+// Theme functions bound late, used by the custom controls. Either all six theme functions are
+// bound (themesAvailable) or none is, and then neither library is held.
+struct ThemeBinding {
+    HMODULE user32 = nullptr;
+    HMODULE uxtheme = nullptr;
+    BOOL(WINAPI* TrackMouseEvent)(LPTRACKMOUSEEVENT) = nullptr;
+    HTHEME(WINAPI* OpenThemeData)(HWND, LPCWSTR) = nullptr;
+    HRESULT(WINAPI* CloseThemeData)(HTHEME) = nullptr;
+    HRESULT(WINAPI* DrawThemeBackground)(HTHEME, HDC, int, int, LPCRECT, LPCRECT) = nullptr;
+    HRESULT(WINAPI* GetThemeBackgroundContentRect)(HTHEME, HDC, int, int, LPCRECT, LPRECT) = nullptr;
+    HRESULT(WINAPI* DrawThemeText)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD, LPCRECT) = nullptr;
+    HRESULT(WINAPI* DrawThemeEdge)(HTHEME, HDC, int, int, LPCRECT, UINT, UINT, LPRECT) = nullptr;
+    bool themesAvailable = false;
+};
+
+struct ModuleState {
+    HINSTANCE instance = nullptr;
+    OSVERSIONINFOW osVersion = {};
+    wchar_t userIniPath[MAX_PATH] = {};
+    wchar_t userPaperSection[20] = {};
+    CRITICAL_SECTION modelTableLock = {};
+    HGLOBAL modelTable = nullptr;        // per-model table, owned by the model description
+    void* modelTableLocked = nullptr;    // its locked pointer while held
+    HGLOBAL userPaperCache = nullptr;    // owned by the user-defined paper store
+    ThemeBinding theme;
+    HGLOBAL documentEventBuffer = nullptr;  // owned by the document events
+};
+
+// The process's module state.
+ModuleState& Module();
+
+// Process attach and detach, in the order the module's users rely on.
+void AttachProcess(HINSTANCE instance);
+void DetachProcess();
+
+// Loads a library by name for the theme binding; replaceable so that a test can take a library
+// away from the system.
+using LibraryLoader = HMODULE (*)(const wchar_t* name);
+
+// Binds the theme functions with the given loader (the isolation-aware loader in production).
+void BindThemeFunctions(ThemeBinding* theme, LibraryLoader load);
+void ReleaseThemeFunctions(ThemeBinding* theme);
+
+}  // namespace qelt

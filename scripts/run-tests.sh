@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs every test of a build in a freshly booted Wine prefix. Call under xvfb-run.
+# Usage: run-tests.sh <build-dir> [ctest arguments...]
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=$(cd "$1" && pwd); shift
+export QELT_BUILD_DIR="$build"
+. "$here/wine-env.sh" "$build"
+start=$(date +%s)
+wine_start || exit 1
+trap wine_stop EXIT
+ctest --test-dir "$build" --output-on-failure -j "${QELT_JOBS:-2}" --timeout 300 "$@"
+rc=$?
+echo "qelt: tests finished in $(( $(date +%s) - start )) s"
+exit $rc

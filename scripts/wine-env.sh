@@ -1,0 +1,31 @@
+# Sourced by the Wine scripts: one throwaway prefix inside the build tree, headless and quiet.
+# Usage: . wine-env.sh <build-dir>
+export WINEPREFIX="$1/wineprefix"
+export WINEDEBUG="${QELT_WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+WINE64=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+[ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver)
+
+# Boots a fresh prefix and keeps its server running until wine_stop.
+wine_start() {
+    if [ -z "${DISPLAY:-}" ]; then
+        echo "wine-env: DISPLAY is not set; run under xvfb-run" >&2
+        return 1
+    fi
+    "$WINESERVER" -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    "$WINESERVER" -p
+    "$WINE64" wineboot --init </dev/null >/dev/null 2>&1
+    "$WINE64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+        </dev/null >/dev/null 2>&1
+    # The services started by the first boot stay up with the persistent server; later
+    # processes find them running instead of paying their start-up each time.
+    "$WINE64" wineboot </dev/null >/dev/null 2>&1
+}
+
+wine_stop() {
+    "$WINESERVER" -k 2>/dev/null || true
+}

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Runs one Windows program of the build under wine64 in the build's prefix (ctest's emulator).
+# Usage: wine-launcher.sh <build-dir> <program> [arguments...]
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/wine-env.sh" "$1"
+shift
+exec "$WINE64" "$@"

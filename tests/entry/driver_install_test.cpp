@@ -1,0 +1,59 @@
+// The driver as the print system meets it: loaded by path, installed through the spooler.
+#include <windows.h>
+#include <winspool.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/spooler.h"
+#include "tests/support/driver_installer.h"
+#include "tests/support/paths.h"
+
+namespace qelt::test {
+namespace {
+
+std::wstring FileName(const wchar_t* path) {
+    std::wstring p = path ? path : L"";
+    return p.substr(p.find_last_of(L'\\') + 1);
+}
+
+TEST(DriverModule, StaysMappedAfterItsHostFreesIt) {
+    std::wstring path = OutputFile(L"QELT_UI.DLL");
+    HMODULE first = LoadLibraryW(path.c_str());
+    ASSERT_NE(first, nullptr) << "error " << GetLastError();
+    EXPECT_TRUE(FreeLibrary(first));
+    EXPECT_EQ(GetModuleHandleW(path.c_str()), first);
+    // A second load and free changes nothing either.
+    HMODULE second = LoadLibraryW(path.c_str());
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(FreeLibrary(second));
+    EXPECT_EQ(GetModuleHandleW(path.c_str()), first);
+}
+
+TEST(DriverInstall, SpoolerAddsThePrinterAndReportsOurFiles) {
+    DriverPackage package = BasicPackage(L"QELT Install Test");
+    InstalledPrinter printer(L"QELT Install Printer", package);
+    ASSERT_TRUE(printer.ok());
+
+    UniquePrinter h = OpenPrinterByName(printer.name().c_str());
+    ASSERT_TRUE(h);
+    InfoBlock driver = QueryPrinterDriver(h.get(), 3);
+    const auto* info = driver.As<DRIVER_INFO_3W>();
+    ASSERT_NE(info, nullptr) << "error " << GetLastError();
+    EXPECT_STREQ(info->pName, L"QELT Install Test");
+    EXPECT_EQ(FileName(info->pConfigFile), L"QELT_UI.DLL");
+    EXPECT_EQ(FileName(info->pDataFile), L"QELT_F01.DLL");
+    EXPECT_EQ(FileName(info->pDriverPath), L"QELTREND.DLL");
+    // The configuration file was installed where the spooler loads it from.
+    EXPECT_NE(GetFileAttributesW(info->pConfigFile), INVALID_FILE_ATTRIBUTES);
+
+    InfoBlock level2 = QueryPrinter(h.get(), 2);
+    const auto* pi2 = level2.As<PRINTER_INFO_2W>();
+    ASSERT_NE(pi2, nullptr);
+    EXPECT_STREQ(pi2->pDriverName, L"QELT Install Test");
+    EXPECT_STREQ(pi2->pPortName, L"FILE:");
+}
+
+}  // namespace
+}  // namespace qelt::test
