@@ -1,31 +1,24 @@
-// Installs the build's driver into the test prefix's spooler the way a driver package would:
-// the files are copied into the printer-driver directory, the driver is added (level 3, our
-// user-interface module as configuration file) and a printer on "FILE:" is added for it.
+// The installer fixture: installs the build's driver into the test prefix's spooler as a driver
+// package would (see host/package_install.h) and removes the printer again.
 #pragma once
-
-#include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "host/package_install.h"
+
 namespace qelt::test {
 
-struct DriverPackage {
-    std::wstring driverName;
-    std::wstring driverFile = L"QELTREND.DLL";  // the rendering module
-    std::wstring configFile = L"QELT_UI.DLL";
-    std::wstring dataFile = L"QELT_F01.DLL";
-    std::vector<std::wstring> dependentFiles;  // names in the output folder
-};
+using qelt::DriverPackage;
 
 // A package of the build's modules alone, for tests that need no model data.
 DriverPackage BasicPackage(const std::wstring& driverName = L"QELT Test Driver");
 
-// The printer-driver directory of the current environment.
-std::wstring PrinterDriverDirectory();
+// The sample printers of the build's data (printers.ini in the output folder).
+std::vector<SamplePrinter> SamplePrinters();
 
-// Copies the package's files and adds the driver. Returns false (with the reason as a test
-// failure) when a step fails.
+// Copies the package's files from the output folder and adds the driver; a test failure with
+// the reason when a step fails.
 bool InstallDriver(const DriverPackage& package);
 
 // A printer added for the test and deleted when the object goes.

@@ -1,0 +1,41 @@
+// Installing the driver the way a driver package does: files copied into the printer-driver
+// directory, the driver added at level 3 with our user-interface module as configuration file,
+// printers added for it. Used by the command-line host and by the tests' installer fixture.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qelt {
+
+struct DriverPackage {
+    std::wstring driverName;
+    std::wstring driverFile = L"QELTREND.DLL";  // the rendering module
+    std::wstring configFile = L"QELT_UI.DLL";
+    std::wstring dataFile = L"QELT_F01.DLL";
+    std::vector<std::wstring> dependentFiles;  // bare names, found in the source folder
+};
+
+struct SamplePrinter {
+    std::wstring printerName;
+    DriverPackage package;
+};
+
+// The printers listed in a printers.ini of the sample data ([Printers] Count/PrinterN, one
+// section per printer with Driver, DataFile, ConfigFile and a comma-separated DependentFiles).
+std::vector<SamplePrinter> ReadSamplePrinters(const std::wstring& iniPath);
+
+// The printer-driver directory of the current environment; empty when unavailable.
+std::wstring PrinterDriverDirectory();
+
+// Copies the package's files from sourceDir and adds the driver. On failure returns false with
+// a message in *error.
+bool InstallDriverPackage(const DriverPackage& package, const std::wstring& sourceDir, std::wstring* error);
+
+// Adds a printer on "FILE:" for an installed driver, replacing a printer of that name.
+bool AddPrinterForDriver(const std::wstring& printerName, const std::wstring& driverName, std::wstring* error);
+
+// Deletes a printer by name; false when there is none or it cannot be deleted.
+bool DeletePrinterByName(const std::wstring& printerName);
+
+}  // namespace qelt
