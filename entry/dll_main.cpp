@@ -1,7 +1,7 @@
 // Entry point of the driver's user-interface module.
 #include <windows.h>
 
-#include "entry/module_state.h"
+#include "entry/module_attach.h"
 
 // Sets up the per-process state at attach and releases it at process detach; thread attach and
 // detach do nothing. Always TRUE.

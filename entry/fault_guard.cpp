@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "entry/module_state.h"
+#include "platform/module_state.h"
 #include "platform/event_log.h"
 
 extern "C" LONG_PTR QeltGuardedInvoke(qelt::GuardedWorker worker, void* context, EXCEPTION_RECORD* fault);

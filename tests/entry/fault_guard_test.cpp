@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "entry/module_state.h"
+#include "entry/module_attach.h"
 #include "platform/event_log.h"
 #include "platform/unique.h"
 

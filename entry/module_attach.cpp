@@ -1,4 +1,4 @@
-#include "entry/module_state.h"
+#include "entry/module_attach.h"
 
 #include <shlobj.h>
 
@@ -7,8 +7,6 @@
 
 namespace qelt {
 namespace {
-
-ModuleState g_module;
 
 constexpr UINT kIdsUserIniName = 2102;
 constexpr UINT kIdsUserPaperSection = 2103;
@@ -43,10 +41,6 @@ bool Bind(HMODULE lib, const char* name, Fn* fn) {
 
 }  // namespace
 
-ModuleState& Module() {
-    return g_module;
-}
-
 void BindThemeFunctions(ThemeBinding* t, LibraryLoader load) {
     *t = ThemeBinding{};
     t->user32 = load(L"user32.dll");
@@ -75,7 +69,7 @@ void ReleaseThemeFunctions(ThemeBinding* t) {
 }
 
 void AttachProcess(HINSTANCE instance) {
-    ModuleState& m = g_module;
+    ModuleState& m = Module();
     InitializeCriticalSection(&m.modelTableLock);
     m.instance = instance;
     SetIsolationModule(instance);
@@ -94,7 +88,7 @@ void AttachProcess(HINSTANCE instance) {
 }
 
 void DetachProcess() {
-    ModuleState& m = g_module;
+    ModuleState& m = Module();
     if (m.modelTable) {
         if (m.modelTableLocked)
             GlobalUnlock(m.modelTable);

@@ -1,4 +1,4 @@
-#include "entry/module_state.h"
+#include "entry/module_attach.h"
 
 #include <shlobj.h>
 

@@ -1,4 +1,5 @@
-// What exists once per process: set up at process attach, torn down at process detach.
+// What exists once per process: set up at process attach (entry/module_attach), torn down at
+// process detach. Every layer reads it; the model table lock guards the parts named below.
 #pragma once
 
 #include <windows.h>
@@ -36,17 +37,5 @@ struct ModuleState {
 
 // The process's module state.
 ModuleState& Module();
-
-// Process attach and detach, in the order the module's users rely on.
-void AttachProcess(HINSTANCE instance);
-void DetachProcess();
-
-// Loads a library by name for the theme binding; replaceable so that a test can take a library
-// away from the system.
-using LibraryLoader = HMODULE (*)(const wchar_t* name);
-
-// Binds the theme functions with the given loader (the isolation-aware loader in production).
-void BindThemeFunctions(ThemeBinding* theme, LibraryLoader load);
-void ReleaseThemeFunctions(ThemeBinding* theme);
 
 }  // namespace qelt
