@@ -226,5 +226,15 @@ TEST_F(FaultGuard, WithoutAnEventSourceStillReturnsMinusOne) {
     EXPECT_EQ(ReportFault(1019, record, 3), FALSE);
 }
 
+// Without a test sink the report goes to the platform's event log for real.
+TEST(FaultGuardPlatformLog, ReportsThroughTheSystemEventLog) {
+    AttachProcess(GetModuleHandleW(nullptr));
+    SetEventLogSinkForTest(nullptr);
+    EXPECT_EQ(GuardedCall(kGuardDeviceCapabilities, WriteThroughNull, nullptr), -1);
+    EXCEPTION_RECORD record = {};
+    record.ExceptionCode = 0xC0000094;
+    EXPECT_TRUE(ReportFault(1019, record, 3));
+}
+
 }  // namespace
 }  // namespace qelt
