@@ -41,7 +41,10 @@ std::vector<SamplePrinter> ReadSamplePrinters(const std::wstring& iniPath) {
             continue;
         const wchar_t* section = p.printerName.c_str();
         p.package.driverName = ReadProfileText(file, section, L"Driver");
-        std::wstring value = ReadProfileText(file, section, L"ConfigFile");
+        std::wstring value = ReadProfileText(file, section, L"DriverPath");
+        if (!value.empty())
+            p.package.driverFile = value;
+        value = ReadProfileText(file, section, L"ConfigFile");
         if (!value.empty())
             p.package.configFile = value;
         value = ReadProfileText(file, section, L"DataFile");

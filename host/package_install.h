@@ -22,7 +22,8 @@ struct SamplePrinter {
 };
 
 // The printers listed in a printers.ini of the sample data ([Printers] Count/PrinterN, one
-// section per printer with Driver, DataFile, ConfigFile and a comma-separated DependentFiles).
+// section per printer with Driver, DriverPath, ConfigFile, DataFile and a comma-separated
+// DependentFiles).
 std::vector<SamplePrinter> ReadSamplePrinters(const std::wstring& iniPath);
 
 // The printer-driver directory of the current environment; empty when unavailable.

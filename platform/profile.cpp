@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include <shlobj.h>
+
 #include "platform/unique.h"
 
 namespace qelt {
@@ -66,6 +68,12 @@ void FlushProfileCache(const wchar_t* file) {
 bool EnsureUnicodeProfile(const wchar_t* file) {
     if (GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES)
         return true;
+    std::wstring folder(file);
+    size_t slash = folder.find_last_of(L"\\/");
+    if (slash != std::wstring::npos && slash > 0) {
+        folder.resize(slash);
+        SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    }
     UniqueFile f(CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!f)
         return GetLastError() == ERROR_FILE_EXISTS;

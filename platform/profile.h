@@ -29,8 +29,8 @@ bool DeleteProfileSection(const wchar_t* file, const wchar_t* section);
 // Asks the system to drop its cached copy of the file, so that writes of other processes are seen.
 void FlushProfileCache(const wchar_t* file);
 
-// Creates an empty UTF-16LE profile file (with byte-order mark) when none exists, so that texts
-// outside the ANSI code page survive later writes. Returns false when the file cannot be made.
+// Creates an empty UTF-16LE profile file (with byte-order mark, and its folder) when none exists,
+// so that texts outside the ANSI code page survive later writes. False when it cannot be made.
 bool EnsureUnicodeProfile(const wchar_t* file);
 
 }  // namespace qelt

@@ -1,6 +1,6 @@
-# Sourced by the Wine scripts: one throwaway prefix inside the build tree, headless and quiet.
-# Usage: . wine-env.sh <build-dir>
-export WINEPREFIX="$1/wineprefix"
+# Sourced by the Wine scripts: a throwaway prefix inside the build tree, headless and quiet.
+# Usage: . wine-env.sh <build-dir>   (QELT_WINEPREFIX, when set, names the prefix folder)
+export WINEPREFIX="${QELT_WINEPREFIX:-$1/wineprefix}"
 export WINEDEBUG="${QELT_WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
@@ -28,4 +28,11 @@ wine_start() {
 
 wine_stop() {
     "$WINESERVER" -k 2>/dev/null || true
+}
+
+# Stops the server and removes the prefix.
+wine_discard() {
+    wine_stop
+    "$WINESERVER" -w 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
 }
