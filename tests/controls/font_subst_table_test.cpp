@@ -221,5 +221,34 @@ TEST(ResidentFontTable, ReadsTheFontModuleOfThePrinter) {
     EXPECT_TRUE(table.empty());
 }
 
+// The resident-font model of the sample family maps common TrueType faces to fonts the font
+// module offers as substitution targets: every row finds its font.
+TEST(ResidentFontTable, SampleModelDefaultsNameTargetFonts) {
+    std::wstring file = test::OutputFile(L"VQ4235CD.DAT");
+    std::vector<SubstTableRow> rows;
+    for (const std::wstring& key : ReadSectionKeys(file.c_str(), L"SUBSTTABLE")) {
+        // "TrueType face","printer font",number
+        std::wstring value = ReadProfileText(file.c_str(), L"SUBSTTABLE", key.c_str());
+        size_t q[4] = {};
+        size_t at = 0;
+        for (size_t& pos : q) {
+            pos = value.find(L'"', at);
+            ASSERT_NE(pos, std::wstring::npos) << testing::PrintToString(value);
+            at = pos + 1;
+        }
+        rows.push_back({value.substr(q[0] + 1, q[1] - q[0] - 1), value.substr(q[2] + 1, q[3] - q[2] - 1)});
+    }
+    ASSERT_GE(rows.size(), 5u);
+    ResidentFontTable table;
+    ASSERT_TRUE(LoadResidentFontTableFromModule(test::OutputFile(L"QELT_F01.DLL").c_str(), rows, 1252, &table));
+    for (const SubstTableRow& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.trueTypeFace));
+        bool found = false;
+        for (const ResidentFont& f : table)
+            found |= (f.flags & kResidentFontTarget) && f.defaultFace == row.trueTypeFace;
+        EXPECT_TRUE(found) << "no target font named " << testing::PrintToString(row.printerFont);
+    }
+}
+
 }  // namespace
 }  // namespace qelt
