@@ -83,7 +83,7 @@ TEST(SettingsRecordIdentity, AcceptsPrivatePartsOfTheSameDriver) {
         {"longer private part is cut", OutsideRecord(3000, L"Varnelco QL Driver"), 2376},
         {"private part too short", OutsideRecord(659, L"Varnelco QL Driver"), 0},
         {"another model's driver", OutsideRecord(2376, L"Varnelco QL Driver 2"), 0},
-        {"other spec version", OutsideRecord(2376, L"Varnelco QL Driver", 0x0400), 0},
+        {"other DEVMODE version", OutsideRecord(2376, L"Varnelco QL Driver", 0x0400), 0},
         {"other driver version", OutsideRecord(2376, L"Varnelco QL Driver", kSpecVersion, kPublicSize, 0x0600), 0},
         {"older public part", OutsideRecord(2376, L"Varnelco QL Driver", kSpecVersion, 156), 0},
     };
