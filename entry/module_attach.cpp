@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include "model/model_table.h"
 #include "platform/isolation.h"
 #include "platform/profile.h"
 
@@ -74,6 +75,8 @@ void AttachProcess(HINSTANCE instance) {
     m.instance = instance;
     SetIsolationModule(instance);
     PinModule(instance);
+    if (reinterpret_cast<ULONG_PTR>(instance) > 32)
+        FillCompiledPaperNames(instance);
 
     m.osVersion.dwOSVersionInfoSize = sizeof m.osVersion;
 #pragma GCC diagnostic push
@@ -84,11 +87,13 @@ void AttachProcess(HINSTANCE instance) {
     BuildUserIniPath(m);
     if (m.userIniPath[0])
         FlushProfileCache(m.userIniPath);
+    LoadUserPaperCacheAtAttach();
     BindThemeFunctions(&m.theme, IsolationAwareLoadLibrary);
 }
 
 void DetachProcess() {
     ModuleState& m = Module();
+    ReleaseModelTable();
     if (m.modelTable) {
         if (m.modelTableLocked)
             GlobalUnlock(m.modelTable);

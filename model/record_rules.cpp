@@ -1,0 +1,87 @@
+#include "model/record_rules.h"
+
+#include "platform/module_state.h"
+#include "platform/spooler.h"
+
+namespace qelt {
+
+void ApplyBlackFinishUpdate(PrivateSettings* p) {
+    unsigned f = p->wBlackFinishFlags;
+    if (p->wAutoColorMode == 0 && p->halftone == 2)
+        f |= 0x100;
+    if ((f & 0x100) && (f & 0xF) == 1)
+        f = (f & ~0xFu) | 2;
+    p->wRopMultiColor = (f & 0x100) ? 1 : 0;
+    if (f & 0x1) {
+        p->wBlackFinishMode = 1;
+        p->wBlackFinishKind = 1;
+    } else if (f & 0x4) {
+        p->wBlackFinishMode = 0;
+        p->wBlackFinishKind = 3;
+    } else {
+        p->wBlackFinishKind = 0;
+        if (f & 0x2)
+            p->wBlackFinishMode = 1;
+    }
+    if (f & 0x10)
+        p->wBlackFinishMode = 2;
+    else if (f & 0x20)
+        p->wBlackFinishMode = 0;
+}
+
+bool PrinterAcceptsSpooledData(HANDLE printer, const wchar_t* printerName) {
+    UniquePrinter opened;
+    if (!printer) {
+        if (!printerName || !*printerName)
+            return true;
+        opened = OpenPrinterByName(printerName, PRINTER_ALL_ACCESS);
+        if (!opened)
+            return true;
+        printer = opened.get();
+    }
+    InfoBlock info = QueryPrinter(printer, 5);
+    const auto* p5 = info.As<PRINTER_INFO_5W>();
+    if (!p5)
+        return true;
+    return (p5->Attributes & (PRINTER_ATTRIBUTE_DIRECT | PRINTER_ATTRIBUTE_RAW_ONLY)) == 0;
+}
+
+void ApplyCollationRule(SettingsRecord* r, const int* choice, HANDLE printer, const UserDefaults* ud) {
+    PrivateSettings& p = r->priv;
+    if (p.dmMonoCollate != 0) {
+        if (ud && ud->UDCollateStyle != 0 && p.fCollate == 0 && (p.wDetailFlags & 0x0010)) {
+            r->dm.dmFields &= ~DM_COLLATE;
+            r->dm.dmCollate = 0;
+        } else {
+            r->dm.dmFields |= DM_COLLATE;
+        }
+        return;
+    }
+    wchar_t deviceName[CCHDEVICENAME + 1] = {};
+    wcsncpy(deviceName, r->dm.dmDeviceName, CCHDEVICENAME);
+    bool spooled = Module().osVersion.dwMajorVersion > 4 && (p.wDetailFlags & 0x8000) &&
+                   PrinterAcceptsSpooledData(printer, deviceName);
+    if (spooled)
+        r->dm.dmFields |= DM_COLLATE;
+    else
+        r->dm.dmFields &= ~DM_COLLATE;
+
+    if (!choice) {
+        if (p.wDetailFlags & 0x0010) {
+            p.fCollate = r->dm.dmCollate;
+            return;
+        }
+        if (r->dm.dmCollate || p.fCollate) {
+            r->dm.dmCollate = 1;
+            p.fCollate = 1;
+            return;
+        }
+    } else if (*choice == 1) {
+        r->dm.dmCollate = 1;
+        return;
+    }
+    p.fCollate = 0;
+    r->dm.dmCollate = 0;
+}
+
+}  // namespace qelt

@@ -1,0 +1,25 @@
+// Rules that tie fields of a settings record to each other and that both the default builder
+// and the merge apply: the black-finish update and the collation rule.
+#pragma once
+
+#include <windows.h>
+
+#include "model/settings_record.h"
+#include "model/user_defaults_block.h"
+
+namespace qelt {
+
+// Derives wRopMultiColor, wBlackFinishMode and wBlackFinishKind from wBlackFinishFlags (with
+// the automatic-colour and halftone fields).
+void ApplyBlackFinishUpdate(PrivateSettings* priv);
+
+// Whether the printer takes spooled data: its attributes have neither PRINTER_ATTRIBUTE_DIRECT
+// nor PRINTER_ATTRIBUTE_RAW_ONLY. Without a handle the printer is opened by name; a printer that
+// cannot be opened counts as accepting.
+bool PrinterAcceptsSpooledData(HANDLE printer, const wchar_t* printerName);
+
+// The collation rule: sets or clears DM_COLLATE and settles dmCollate and fCollate. choice is
+// null or points to 0 or 1. userDefaults supplies "UDCollateStyle" (null reads as 0).
+void ApplyCollationRule(SettingsRecord* record, const int* choice, HANDLE printer, const UserDefaults* userDefaults);
+
+}  // namespace qelt

@@ -1,0 +1,702 @@
+#include "model/settings_merge.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "model/descriptors.h"
+#include "model/master_tables.h"
+#include "model/paper_tables.h"
+#include "model/record_rules.h"
+#include "model/user_papers.h"
+#include "platform/module_state.h"
+#include "platform/profile.h"
+#include "platform/spooler.h"
+
+namespace qelt {
+namespace {
+
+constexpr int kPaperFree263 = 263;
+constexpr int kPaperFree264 = 264;
+constexpr int16_t kScalePresets[] = {100, 141, 115, 86, 81, 70};
+
+bool Has(DWORD fields, DWORD bit) {
+    return (fields & bit) != 0;
+}
+
+template <class T>
+bool OneOf(T value, std::initializer_list<T> allowed) {
+    return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
+}
+
+// The dpi of a resolution value (a level steps down when it is not offered).
+int DpiOf(const ModelInfo& info, int value) {
+    return ResolveResolution(info, &value).dpi;
+}
+
+// A quality level that is not offered steps down while there is a lower one.
+int StepDownLevel(const ModelInfo& info, int level) {
+    while (!IsQualityOffered(info, level) && level > -4)
+        --level;
+    return level;
+}
+
+void ApplyResolutionRule(SettingsRecord* r, int v, const ModelEntry& m) {
+    const ModelInfo& info = m.info;
+    const int d = DefaultResolution(&m);
+    const int ud = m.userDefaults.UDUiQuality;
+    const int g = ud >= -4 && ud <= -1 ? ud : -3;
+    auto offered = [&](int x) { return IsQualityOffered(info, x); };
+
+    if (d < 0) {
+        int result;
+        if (v < 0) {
+            result = v >= -4 ? StepDownLevel(info, v) : d;
+        } else {
+            int t = offered(v) ? QualityLevelOfResolution(info, v) : d;
+            int u = offered(r->priv.UiQuality) ? r->priv.UiQuality : g;
+            if (DpiOf(info, t) == DpiOf(info, u))
+                result = u;
+            else if (v == DpiOf(info, d))
+                result = d;
+            else
+                result = t;
+        }
+        r->dm.dmPrintQuality = static_cast<short>(result);
+        r->priv.UiQuality = static_cast<int16_t>(result);
+        return;
+    }
+    if (v < 0) {
+        if (v >= -4) {
+            v = StepDownLevel(info, v);
+            r->priv.UiQuality = static_cast<int16_t>(v);
+            r->dm.dmPrintQuality = static_cast<short>(DpiOf(info, v));
+        } else {
+            r->priv.UiQuality = static_cast<int16_t>(g);
+            r->dm.dmPrintQuality = static_cast<short>(DpiOf(info, QualityLevelOfResolution(info, d)));
+        }
+        return;
+    }
+    int u;
+    if (offered(v)) {
+        u = r->priv.UiQuality;
+    } else {
+        v = d;
+        u = g;
+    }
+    if (!offered(u))
+        u = g;
+    r->dm.dmPrintQuality = static_cast<short>(v);
+    if (v == DpiOf(info, u))
+        r->priv.UiQuality = static_cast<int16_t>(u);
+    else if (v == d)
+        r->priv.UiQuality = static_cast<int16_t>(g);
+    else
+        r->priv.UiQuality = static_cast<int16_t>(QualityLevelOfResolution(info, v));
+}
+
+void SetPaperDimensions(SettingsRecord* r, PaperSize size) {
+    r->dm.dmPaperWidth = static_cast<short>(size.width);
+    r->dm.dmPaperLength = static_cast<short>(size.length);
+}
+
+// The default paper's id and dimensions.
+void SetDefaultPaper(SettingsRecord* r, const ModelEntry& m) {
+    int id = DefaultPaperId(m.info);
+    r->dm.dmPaperSize = static_cast<short>(id);
+    SetPaperDimensions(r, PaperDimensionsOfIndex(m.info, PaperIndexOfId(m, id)));
+}
+
+void ApplyPaperRule(SettingsRecord* r, const SettingsRecord& in, const ModelEntry& m) {
+    const int id = in.dm.dmPaperSize;
+    const int index = PaperIndexOfId(m, id);
+    UserPaper user;
+    if (index >= 0) {
+        r->dm.dmPaperSize = static_cast<short>(id);
+        if (id == kPaperCustom || id == kPaperFree263 || id == kPaperFree264) {
+            r->dm.dmPaperWidth = in.dm.dmPaperWidth;
+            r->dm.dmPaperLength = in.dm.dmPaperLength;
+            r->priv.wCustomWidth = in.dm.dmPaperWidth;
+            r->priv.wCustomLength = in.dm.dmPaperLength;
+        } else {
+            SetPaperDimensions(r, PaperDimensionsOfIndex(m.info, index));
+        }
+    } else if (index == -2 && id >= kFirstUserPaper && FindUserPaper(id, &user)) {
+        r->dm.dmPaperSize = static_cast<short>(id);
+        SetPaperDimensions(r, {user.width, user.length});
+    } else {
+        SetDefaultPaper(r, m);
+    }
+
+    PrivateSettings& p = r->priv;
+    if (p.dwFinishingMode == 1) {
+        // A booklet is printed on its output paper: fit to page whenever the size needs it.
+        if (!(p.fitpage & 0x01) && FitPaperOfId(m, r->dm.dmPaperSize) != r->dm.dmPaperSize)
+            p.fitpage |= 0x01;
+        if (p.fitpage & 0x01) {
+            int fit = FitPaperOfId(m, p.dwFitPaper);
+            if (fit != p.dwFitPaper) {
+                p.dwFitPaper = fit;
+                p.fitpage &= ~0x10u;
+            }
+        }
+    } else if (r->dm.dmDuplex != DMDUP_SIMPLEX) {
+        int u = (p.fitpage & 0x01) ? p.dwFitPaper : r->dm.dmPaperSize;
+        if (u > kFirstUserPaper)
+            u = kPaperCustom;
+        int allowed;
+        if (p.sDup_Manual == 0) {
+            allowed = FitPaperOfId(m, u);
+        } else {
+            int listed = PaperIndexOfId(m, u) >= 0 ? u : DefaultPaperId(m.info);
+            allowed = (PaperDescriptorOfIndex(m, PaperIndexOfId(m, listed)) & Tray::ManualDuplex) ? listed
+                                                                                                  : DefaultPaperId(m.info);
+        }
+        if (allowed != u)
+            r->dm.dmDuplex = DMDUP_SIMPLEX;
+    }
+}
+
+void ApplySourceRule(SettingsRecord* r, const SettingsRecord& in, const ModelEntry& m) {
+    int s = in.dm.dmDefaultSource;
+    if (SourceIndexOfId(m.info, s) < 0 && PaperTypeIndexOfId(m.info, s) < 0)
+        s = (s == DMBIN_MANUAL && SourceIndexOfId(m.info, 257) >= 0) ? 257 : DefaultSourceId(m.info);
+    r->dm.dmDefaultSource = static_cast<short>(s);
+
+    // Small papers go to manual feed.
+    const PrivateSettings& p = r->priv;
+    const bool fit = p.fitpage & 0x01;
+    const int w = (fit ? p.wFitPaperWidth : r->dm.dmPaperWidth) + 5;
+    const int l = (fit ? p.wFitPaperLength : r->dm.dmPaperLength) + 5;
+    const int asked = in.dm.dmDefaultSource;
+    const bool firstLarge = m.info.dwCaps & Cap::FirstLarge;
+    if (asked == DMBIN_UPPER && !firstLarge) {
+        if (w < 1000 || l < 1480)
+            r->dm.dmDefaultSource = DMBIN_MANUAL;
+    } else if (asked == 259 || (asked == DMBIN_UPPER && firstLarge)) {
+        if (w < 1480 || l < 2100)
+            r->dm.dmDefaultSource = DMBIN_MANUAL;
+    }
+}
+
+void ApplyScale(SettingsRecord* r, const SettingsRecord& in) {
+    if (Has(in.dm.dmFields, DM_SCALE)) {
+        if (in.dm.dmScale != 0)
+            r->dm.dmScale = std::clamp<short>(in.dm.dmScale, 25, 400);
+        const auto* preset = std::find(std::begin(kScalePresets), std::end(kScalePresets), r->dm.dmScale);
+        r->priv.Expand = static_cast<int16_t>(preset - std::begin(kScalePresets));
+    } else {
+        r->dm.dmScale = 100;
+    }
+    r->dm.dmFields = (r->dm.dmFields & ~DM_SCALE) | (in.dm.dmFields & DM_SCALE);
+}
+
+void ApplyCollation(SettingsRecord* r, const SettingsRecord& in, const ModelEntry& m, HANDLE printer) {
+    if (in.priv.dmMonoCollate != 0) {
+        r->dm.dmCollate = in.dm.dmCollate == 1 ? 1 : 0;
+        if (r->priv.fCollate != 0 && r->priv.fCollate != 1)
+            r->priv.fCollate = 0;
+        ApplyCollationRule(r, nullptr, printer, &m.userDefaults);
+    } else if (Has(in.dm.dmFields, DM_COLLATE) && (in.dm.dmCollate == 0 || in.dm.dmCollate == 1)) {
+        int choice = in.dm.dmCollate;
+        ApplyCollationRule(r, &choice, printer, &m.userDefaults);
+    } else {
+        r->dm.dmFields &= ~DM_COLLATE;
+        r->dm.dmCollate = 0;
+        r->priv.fCollate = 0;
+    }
+}
+
+// Paper dimensions in 1/300 inch.
+int To300(int tenthsMm) {
+    return (tenthsMm * 3000 + 1270) / 2540;
+}
+
+bool IsRecordSizedPaper(int id) {
+    return id == kPaperCustom || id == kPaperFree263 || id == kPaperFree264 || id >= kFirstUserPaper;
+}
+
+// Finishing bit a finishing option needs at an output bin; 0 when the combination has none.
+uint32_t RequiredFinishingBit(int outputBin, uint32_t option) {
+    if (outputBin == 17) {
+        switch (option) {
+            case 0x10000: return 0x2000000;
+            case 0x20000: return 0x1000000;
+            case 0x100000:
+            case 0x1000000: return 0x8000000;
+            case 0x200000:
+            case 0x2000000: return 0x4000000;
+            default: return 0;
+        }
+    }
+    if (outputBin == 18 && OneOf<uint32_t>(option, {0x1, 0x10000, 0x10001, 0x100000, 0x100001, 0x1000000, 0x1000001}))
+        return 0x10000000;
+    return 0;
+}
+
+bool ModelIdUsesTray257ForManualFeed(int id) {
+    return (id >= 38 && id <= 40) || id == 42 || id == 43 || (id >= 45 && id <= 51) || (id >= 58 && id <= 60);
+}
+
+// Clamps the record's free size to the limits in force, writing clamped values to the custom
+// size too.
+void ClampFreeSize(SettingsRecord* r, const ModelEntry& m) {
+    const LimitSet lim = LimitsInForce(m);
+    const short w = static_cast<short>(std::clamp<int>(r->dm.dmPaperWidth, lim.minWidth, std::max(lim.minWidth, lim.maxWidth)));
+    const short l = static_cast<short>(std::clamp<int>(r->dm.dmPaperLength, lim.minLength, std::max(lim.minLength, lim.maxLength)));
+    if (w != r->dm.dmPaperWidth)
+        r->dm.dmPaperWidth = r->priv.wCustomWidth = w;
+    if (l != r->dm.dmPaperLength)
+        r->dm.dmPaperLength = r->priv.wCustomLength = l;
+}
+
+// The normalisation of the tray, output bin and finishing fields against the descriptors of the
+// paper and the medium.
+void NormalizePaperHandling(SettingsRecord* r, const ModelEntry& m) {
+    PrivateSettings& p = r->priv;
+    int paper = (p.fitpage & 0x01) ? p.dwFitPaper : r->dm.dmPaperSize;
+    if (paper >= kFirstUserPaper) {
+        UserPaper user = {};
+        if (FindUserPaper(paper, &user)) {
+            p.fUserDefPaper = user.freeSize;
+            p.DispType = user.unit ? 1 : 0;
+        }
+        paper = user.freeSize ? kPaperFree264 : kPaperCustom;
+    }
+    int paperIndex = PaperIndexOfId(m, paper);
+    if (paperIndex < 0)
+        paperIndex = PaperIndexOfId(m, DefaultPaperId(m.info));
+    const uint32_t s = PaperDescriptorOfIndex(m, paperIndex);
+    uint32_t v = MediaDescriptorOfIndex(m, MediaIndexOfId(m, p.wMediaType));
+    uint32_t t = TrayBitOfSource(r->dm.dmDefaultSource);
+    if (!(s & t)) {
+        r->dm.dmDefaultSource = 257;
+        t = Tray::Mpt;
+    }
+    if (!(v & t)) {
+        p.wMediaType = 0;
+        v = MediaDescriptorOfIndex(m, MediaIndexOfId(m, 0));
+    }
+
+    const bool finisher = p.DeviceOption & 0x01;
+    const uint32_t bin = BinBitOfOutputBin(p.OutputBin);
+    if (!(s & bin) || !(v & bin))
+        p.OutputBin = finisher ? (p.OutputBin != 17 ? 17 : 0) : 1;
+
+    if (p.dwFinisherOption != 0) {
+        uint32_t required = RequiredFinishingBit(p.OutputBin, p.dwFinisherOption);
+        if (!required || !(s & required) || !(v & required))
+            p.dwFinisherOption = 0;
+    }
+
+    // Long-edge feed of the long papers fed by hand, as the output bin and finishing need it.
+    const int source = r->dm.dmDefaultSource;
+    const int paperSize = r->dm.dmPaperSize;
+    const bool manualOrMpt = source == DMBIN_MANUAL || source == 257;
+    if (manualOrMpt && OneOf(paperSize, {9, 1, 13})) {
+        if (p.OutputBin == 18 || (p.dwFinisherOption & 0x01110000))
+            p.wPaperCheckFlags |= 0x2;
+        if (p.dwFinisherOption & 0x02220000)
+            p.wPaperCheckFlags &= ~0x2;
+    }
+    if (m.info.dwCaps & Cap::EnvMode) {
+        const bool longPaper = OneOf(paperSize, {1, 9, 13, 256}) || (paperSize >= 356 && paperSize <= 533);
+        p.wAux1706 = ((p.wPaperCheckFlags & 0x2) && manualOrMpt && longPaper && (m.info.dwCaps & Cap::A3Printer)) ? 2 : 0;
+    }
+
+    if (p.sDup_Manual == 1) {
+        const bool keep = (s & Tray::ManualDuplex) && r->dm.dmDuplex != DMDUP_SIMPLEX &&
+                          OneOf<int>(source, {1, 4, 259, 260}) && p.dwFinishingMode == 0 && p.multipage == 0 &&
+                          (v & Tray::ManualDuplex) && r->dm.dmCopies == 1;
+        if (!keep)
+            p.sDup_Manual = 0;
+    }
+    if (p.sTonerSaveItem < -1 || p.sTonerSaveItem > 3)
+        p.sTonerSaveItem = -1;
+    if (p.sizechk_MPT != 0 && p.sizechk_MPT != 1)
+        p.sizechk_MPT = 0;
+}
+
+constexpr int32_t kNupPages[] = {1, 2, 4, 6, 8, 9, 16};
+constexpr int32_t kNupAcross[] = {1, 1, 2, 2, 2, 3, 4};
+constexpr int32_t kNupDown[] = {1, 2, 2, 3, 4, 3, 4};
+
+template <class T, class U>
+void ResetUnless(T* field, bool ok, U value) {
+    if (!ok)
+        *field = static_cast<T>(value);
+}
+
+template <class T>
+bool InRange(T v, long lo, long hi) {
+    return v >= lo && v <= hi;
+}
+
+}  // namespace
+
+int PosterDirection(const SettingsRecord& r, const ModelEntry& m) {
+    const PrivateSettings& p = r.priv;
+    if (!(p.dwPosterFlags & 0x1))
+        return (p.dwPosterFlags & 0x2) ? 1 : 2;
+    const bool landscape = r.dm.dmOrientation == DMORIENT_LANDSCAPE;
+    auto pageOf = [&](int id, int width, int length) -> PaperSize {
+        if (IsRecordSizedPaper(id))
+            return {To300(width), To300(length)};
+        return PrintableAreaOfIndex(m.info, PaperIndexOfId(m, id), landscape);
+    };
+    const PaperSize page = pageOf(r.dm.dmPaperSize, r.dm.dmPaperWidth, r.dm.dmPaperLength);
+    const long long f = landscape ? page.length : page.width;
+    const long long e = landscape ? page.width : page.length;
+    const PaperSize tile = (p.fitpage & 0x01) ? pageOf(p.dwFitPaper, p.wFitPaperWidth, p.wFitPaperLength) : page;
+    // A page without a size has no better direction.
+    if (f <= 0 || e <= 0)
+        return 1;
+    const long long o = To300(p.OverlapWidth), x = p.CstmX, y = p.CstmY;
+    const long long a = (x * tile.width - (x - 1) * o) * 100 / f;
+    const long long b = (y * tile.length - (y - 1) * o) * 100 / e;
+    const long long c = (x * tile.length - (x - 1) * o) * 100 / f;
+    const long long d = (y * tile.width - (y - 1) * o) * 100 / e;
+    return std::min(a, b) < std::min(c, d) ? 2 : 1;
+}
+
+void NormalizeSettings(SettingsRecord* r, const ModelEntry& m) {
+    const uint32_t caps = m.info.dwCaps;
+    DEVMODEW& dm = r->dm;
+    PrivateSettings& p = r->priv;
+
+    // 1-2. Image fields.
+    if ((p.Dizaling & 0xFF) > 3)
+        p.Dizaling = static_cast<uint16_t>((p.Dizaling & 0xFF00) | 1);
+    const unsigned high = p.Dizaling >> 8;
+    if (high > 5 && high != 0xFD && high != 0xFE && high != 0xFF)
+        p.Dizaling = static_cast<uint16_t>(0xFD00 | (p.Dizaling & 0xFF));
+    ResetUnless(&p.Darkness, InRange(p.Darkness, 0, 255), 128);
+    ResetUnless(&p.Contrast, InRange(p.Contrast, 0, 255), 128);
+    p.wAux424 &= 7;
+    ResetUnless(&p.wAux426, InRange(p.wAux426, 0, 4), 1);
+    p.fColor &= 3;
+    p.wAux428 = 0;
+    ResetUnless(&p.wAux434, InRange(p.wAux434, 0, 2), 2);
+
+    // 3. Free sizes stay within the limits in force (263 and 264 as well as 256).
+    if (Has(dm.dmFields, DM_PAPERWIDTH) || Has(dm.dmFields, DM_PAPERLENGTH)) {
+        dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+        ClampFreeSize(r, m);
+    } else if (dm.dmPaperSize == kPaperFree263 || dm.dmPaperSize == kPaperFree264) {
+        ClampFreeSize(r, m);
+    }
+
+    // 4-6.
+    ResetUnless(&p.dwPageBorder, InRange(p.dwPageBorder, 0, 5), 1);
+    p.wAux448 = 1;
+    {
+        int quality = p.UiQuality;
+        const bool hbr1200 = p.PrintMode == 1 && ResolveResolution(m.info, &quality).dpi == 1200;
+        p.fHbrModeEff = static_cast<int16_t>(hbr1200 ? p.fHbrMode * 2 : p.fHbrMode);
+    }
+    if (PaperIndexOfId(m, kPaperFree264) < 0)
+        p.fUserDefPaper = 0;
+    ResetUnless(&p.PrDensity, InRange(p.PrDensity, 1, 5), -3);
+    ResetUnless(&p.wAux460, InRange(p.wAux460, 0, 1), 0);
+    p.wMediaType &= 0xFF;
+    p.SourceOption &= 0x0107;
+    if ((p.wAux462 & 0xFF) > 3)
+        p.wAux462 = static_cast<int16_t>((p.wAux462 & 0xFF01) | 1);
+    if (!InRange(p.wAux462, 256, 511))
+        p.wAux462 &= 0xFF;
+    p.wAux468 = 0;
+    ResetUnless(&p.TonerSave, InRange(p.TonerSave, 0, 1), 0);
+
+    // 7. A watermark flag word of another form drops the selection.
+    if (p.wWatermarkFlags != 0 && p.wWatermarkFlags != 1 && !(p.wWatermarkFlags & 0x2)) {
+        p.wWatermarkFlags = 0;
+        p.szWatermarkKey[0] = L'\0';
+    }
+
+    // 8-9.
+    ResetUnless(&p.wAux794, InRange(p.wAux794, 0, 3), 0);
+    ResetUnless(&p.OffsetX, InRange(p.OffsetX, 0, 300), 0);
+    ResetUnless(&p.OffsetY, InRange(p.OffsetY, 0, 300), 0);
+    ResetUnless(&p.EnablePrTimeOut, p.EnablePrTimeOut <= 1, 0);
+    if (p.PrTimeOut > 300)
+        p.PrTimeOut = 300;
+    ResetUnless(&p.wLandNormal, InRange(p.wLandNormal, 0, 1), 1);
+    ResetUnless(&p.PortDirect, InRange(p.PortDirect, 0, 1), (caps & Cap::ReversePortrait) ? 1 : 0);
+    ResetUnless(&p.BandWidth, InRange(p.BandWidth, 0, 300), 0);
+    ResetUnless(&p.BandWidth_Nup, InRange(p.BandWidth_Nup, 0, 300), 0);
+    ResetUnless(&p.BandWidth_BookLet, InRange(p.BandWidth_BookLet, 0, 300), 0);
+    ResetUnless(&p.PrintMode, InRange(p.PrintMode, 0, 1), 1);
+    ResetUnless(&p.UsePrinterFont, InRange(p.UsePrinterFont, 0, 1), (caps & Cap::FontSubstitution) ? 1 : 0);
+
+    // 10-11. Layout.
+    ResetUnless(&p.multipage, InRange(p.multipage, 0, 6), 0);
+    p.dwNupPages = kNupPages[p.multipage];
+    p.dwNupAcross = kNupAcross[p.multipage];
+    p.dwNupDown = kNupDown[p.multipage];
+    ResetUnless(&p.dwMultiOrder, !(p.dwMultiOrder & ~0x000F000Fu), 0x00020001);
+    ResetUnless(&p.dwSignature, p.dwSignature == -1 || InRange(p.dwSignature, 1, 4), -1);
+    ResetUnless(&p.dwLayoutFlags, !(p.dwLayoutFlags & 0x3FFFFF08u), 0);
+    ResetUnless(&p.Enlarge, InRange(p.Enlarge, 0, 3), 0);
+    static constexpr int32_t kPosterPages[] = {2, 4, 9, -1};
+    p.dwPosterPages = kPosterPages[p.Enlarge];
+    ResetUnless(&p.CstmX, InRange(p.CstmX, 0, 4), 2);
+    ResetUnless(&p.CstmY, InRange(p.CstmY, 0, 4), 2);
+    if (p.dwPosterFlags > 15)
+        p.dwPosterFlags = 15;
+    p.dwRegistColor &= 0x00FFFFFF;
+    ResetUnless(&p.OverlapWidth, InRange(p.OverlapWidth, 0, 200), 0);
+    if (p.dwPosterFlags & 0x1) {
+        if (PosterDirection(*r, m) == 1)
+            p.dwPosterFlags |= 0x2;
+        else
+            p.dwPosterFlags &= ~0x2u;
+    }
+
+    // 12-13. Colour.
+    ResetUnless(&p.dwAux400, InRange(p.dwAux400, 0, 1), 0);
+    if (caps & Cap::Monochrome)
+        p.wColorPrint = 0;
+    else
+        ResetUnless(&p.wColorPrint, InRange(p.wColorPrint, 0, 1), 1);
+    ResetUnless(&p.wBlackFinishMode, InRange(p.wBlackFinishMode, 0, 1), 1);
+    ResetUnless(&p.wAux902, InRange(p.wAux902, 0, 1), 0);
+    ResetUnless(&p.wColorAutoFlag, InRange(p.wColorAutoFlag, 0, 1), 1);
+    ResetUnless(&p.wImageFlag, InRange(p.wImageFlag, 0, 1), 1);
+    ResetUnless(&p.halftone, InRange(p.halftone, 0, 2), 0);
+    ResetUnless(&p.wColorManualFlag, InRange(p.wColorManualFlag, 0, 1), 0);
+    ResetUnless(&p.ColorDarkness, InRange(p.ColorDarkness, -100, 100), 0);
+    ResetUnless(&p.ColorContrast, InRange(p.ColorContrast, -100, 100), 0);
+    ResetUnless(&p.coloradjust, InRange(p.coloradjust, 0, 3), 0);
+    ResetUnless(&p.coloradjustOpt, InRange(p.coloradjustOpt, 0, 4), 0);
+    ResetUnless(&p.wColorAdjustSub1, InRange(p.wColorAdjustSub1, 0, 1), 0);
+    ResetUnless(&p.wColorAdjustSub2, InRange(p.wColorAdjustSub2, 0, 100), 0);
+    ResetUnless(&p.wPosterCheck, InRange(p.wPosterCheck, 0, 1), 0);
+    ResetUnless(&p.wAux924, InRange(p.wAux924, 0, 1), 0);
+
+    // 14. Job, output and detail fields.
+    ResetUnless(&p.wJobType, InRange(p.wJobType, 0, 2), 0);
+    ResetUnless(&p.OutputBin, OneOf<int16_t>(p.OutputBin, {0, 1, 17, 18}), 0);
+    ResetUnless(&p.dwFinisherOption, !(p.dwFinisherOption & 0xFCCCFFFEu), 0);
+    ResetUnless(&p.wAutoColorMode, InRange(p.wAutoColorMode, 0, 3), 3);
+    {
+        int quality = dm.dmPrintQuality;
+        if (ResolveResolution(m.info, &quality).dpi > 599 || !InRange(p.wAux452, 0, 1))
+            p.wAux452 = 0;
+    }
+    ResetUnless(&p.wAux454, InRange(p.wAux454, 0, 2), 1);
+    if (p.dwJobTypeOption > 7)
+        p.dwJobTypeOption &= 7;
+    ResetUnless(&p.wOverlayMode, InRange(p.wOverlayMode, 0, 2), 0);
+    ResetUnless(&p.wDetailFlags, !(p.wDetailFlags & 0x7604), 0x8018);
+    ResetUnless(&p.ColorProcessMode, InRange(p.ColorProcessMode, 0, 3), 0);
+    ResetUnless(&p.ImageThinOut, InRange(p.ImageThinOut, 33, 100), 100);
+    ResetUnless(&p.wBlackFinishFlags, !(p.wBlackFinishFlags & 0xFEC8), (caps & Cap::MKK) ? 1 : 0);
+
+    // 15-16.
+    ApplyBlackFinishUpdate(&p);
+    ResetUnless(&p.wAdvancedCount, InRange(p.wAdvancedCount, 0, 999), 2);
+    ResetUnless(&p.fOverPrint, p.fOverPrint <= 3, 0);
+    p.CompressionLo = m.userDefaults.compressionLo;
+    ResetUnless(&p.CompressionHi, InRange(p.CompressionHi, 0, 9), 6);
+    if (caps & Cap::DirectRaster)
+        p.wAux1712 = 2;
+    p.wOutputBinMirror = p.OutputBin;
+    ResetUnless(&p.sDup_Manual, p.sDup_Manual <= 1, 0);
+    p.wEffectiveSource = (ModelIdUsesTray257ForManualFeed(m.info.wModelID) && dm.dmDefaultSource == DMBIN_MANUAL &&
+                          p.MPFisManual == 0)
+                             ? 257
+                             : dm.dmDefaultSource;
+
+    // 17-23.
+    NormalizePaperHandling(r, m);
+}
+
+void MergeSettings(SettingsRecord* r, const DEVMODEW* input, ModelEntry* model, HANDLE printer) {
+    ModelEntry& m = *model;
+    DEVMODEW& dm = r->dm;
+    PrivateSettings& p = r->priv;
+
+    // 1. The input as a whole record. Its private fields count only when the private part is
+    // this driver's own; another driver's private bytes mean nothing here.
+    SettingsRecord in;
+    ReadPaddedRecord(input, StatedRecordBytes(input), &in);
+    const DWORD accepted = AcceptedPrivateBytes(input, *r);
+    if (!accepted)
+        std::memset(&in.priv, 0, sizeof in.priv);
+    const DWORD fields = in.dm.dmFields;
+
+    // 2-3.
+    if (accepted)
+        std::memcpy(&p, &in.priv, std::min<DWORD>(accepted, dm.dmDriverExtra));
+    std::memcpy(dm.dmFormName, in.dm.dmFormName, sizeof dm.dmFormName);
+    dm.dmLogPixels = in.dm.dmLogPixels;
+    dm.dmBitsPerPel = in.dm.dmBitsPerPel;
+    dm.dmPelsWidth = in.dm.dmPelsWidth;
+    dm.dmPelsHeight = in.dm.dmPelsHeight;
+    dm.dmNup = in.dm.dmNup;
+    dm.dmDisplayFrequency = in.dm.dmDisplayFrequency;
+
+    // 4-6. Layout modes and installed options.
+    ResetUnless(&p.dwFinishingMode, InRange(p.dwFinishingMode, 0, 2), 0);
+    ResetUnless(&p.fitpage, !(p.fitpage & ~0x13u), 0);
+    if (p.DeviceOption & 0xFFD4)
+        p.DeviceOption &= 0x2B;
+    if (p.DeviceOption & 0x01)
+        m.info.wFinisherType |= kFinisherInstalled;
+    else
+        m.info.wFinisherType &= ~kFinisherInstalled;
+    if (!(p.DeviceOption & 0x02)) {
+        if (p.wJobType == 2)
+            p.wJobType = 0;
+        p.dwJobTypeOption &= ~0x4u;
+    }
+
+    // 7. Duplex follows the duplex unit.
+    if (p.DeviceOption & 0x08) {
+        dm.dmFields |= DM_DUPLEX;
+        if (!InRange(in.dm.dmDuplex, 1, 3))
+            dm.dmDuplex = DMDUP_SIMPLEX;
+        else if (Has(fields, DM_DUPLEX))
+            dm.dmDuplex = in.dm.dmDuplex;
+    } else {
+        dm.dmFields &= ~DM_DUPLEX;
+        dm.dmDuplex = p.sDup_Manual ? in.dm.dmDuplex : DMDUP_SIMPLEX;
+    }
+
+    // 8-10.
+    if (Has(fields, DM_ORIENTATION))
+        dm.dmOrientation = InRange(in.dm.dmOrientation, 1, 2) ? in.dm.dmOrientation : DMORIENT_PORTRAIT;
+    if (in.priv.sDup_Manual == 0 && Has(fields, DM_COPIES))
+        dm.dmCopies = std::clamp<short>(in.dm.dmCopies, 1, 999);
+    ResetUnless(&p.BlankPaper_Skip, InRange(p.BlankPaper_Skip, 0, 1), 0);
+
+    // 11. Resolution; an unavailable quality level steps down.
+    if (Has(fields, DM_PRINTQUALITY))
+        ApplyResolutionRule(r, in.dm.dmPrintQuality, m);
+    {
+        int quality = dm.dmPrintQuality;
+        ResolveResolution(m.info, &quality);
+        dm.dmPrintQuality = static_cast<short>(quality);
+    }
+
+    // 12-13. Paper and free sizes.
+    if (Has(fields, DM_PAPERSIZE))
+        ApplyPaperRule(r, in, m);
+    if (dm.dmPaperSize == kPaperCustom) {
+        dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+        if (Has(fields, DM_PAPERWIDTH | DM_PAPERLENGTH)) {
+            const LimitSet lim = LimitsInForce(m);
+            if (InRange(in.dm.dmPaperWidth, lim.minWidth, lim.maxWidth) &&
+                InRange(in.dm.dmPaperLength, lim.minLength, lim.maxLength)) {
+                dm.dmPaperWidth = in.dm.dmPaperWidth;
+                dm.dmPaperLength = in.dm.dmPaperLength;
+            }
+        }
+    } else {
+        dm.dmFields &= ~(DM_PAPERWIDTH | DM_PAPERLENGTH);
+    }
+
+    // 14-18.
+    if (Has(fields, DM_DEFAULTSOURCE))
+        ApplySourceRule(r, in, m);
+    ApplyScale(r, in);
+    dm.dmTTOption = InRange(in.dm.dmTTOption, 1, 4) ? in.dm.dmTTOption : DMTT_DOWNLOAD;
+    if (Has(fields, DM_COLOR) && InRange(in.dm.dmColor, 1, 2))
+        dm.dmColor = in.dm.dmColor;
+    ApplyCollation(r, in, m, printer);
+    if (Has(fields, DM_YRESOLUTION))
+        dm.dmYResolution = in.dm.dmYResolution;
+
+    // 19.
+    NormalizeSettings(r, m);
+}
+
+namespace {
+
+std::wstring OptionSection(HANDLE printer) {
+    InfoBlock block = QueryPrinter(printer, 2);
+    const auto* info = block.As<PRINTER_INFO_2W>();
+    if (!info || !info->pPrinterName)
+        return {};
+    return std::wstring(info->pPrinterName) + L", Device Option";
+}
+
+bool NewerSystem() {
+    return Module().osVersion.dwMajorVersion >= 6;
+}
+
+}  // namespace
+
+void StorePrinterOptions(HANDLE printer, const SettingsRecord& r) {
+    SetPrinterDword(printer, L"DeviceOption", static_cast<uint16_t>(r.priv.DeviceOption));
+    SetPrinterDword(printer, L"SourceOption", static_cast<uint16_t>(r.priv.SourceOption));
+    SetPrinterDword(printer, L"EnvDocContents", static_cast<uint16_t>(r.priv.DocContents));
+    SetPrinterDword(printer, L"EnvWarningDisplay", static_cast<uint16_t>(r.priv.EnvWarningDlg));
+    const wchar_t* ini = Module().userIniPath;
+    std::wstring section = NewerSystem() ? OptionSection(printer) : std::wstring();
+    if (section.empty() || !ini[0] || !EnsureUnicodeProfile(ini))
+        return;
+    WriteProfileText(ini, section.c_str(), L"SourceOption", std::to_wstring(r.priv.SourceOption).c_str());
+    WriteProfileText(ini, section.c_str(), L"DeviceOption", std::to_wstring(r.priv.DeviceOption).c_str());
+}
+
+void RefreshPrinterOptions(HANDLE printer, SettingsRecord* r) {
+    const std::wstring section = NewerSystem() ? OptionSection(printer) : std::wstring();
+    const wchar_t* ini = Module().userIniPath;
+    // The user INI file's value first, the printer's data second.
+    auto read = [&](const wchar_t* key) -> std::optional<DWORD> {
+        if (!section.empty()) {
+            int value = ReadProfileInt(ini, section.c_str(), key, -1);
+            if (value != -1)
+                return static_cast<DWORD>(value);
+        }
+        return GetPrinterDword(printer, key);
+    };
+    std::optional<DWORD> deviceOption = read(L"DeviceOption");
+    if (!deviceOption)
+        return StorePrinterOptions(printer, *r);
+    r->priv.DeviceOption = static_cast<int16_t>(*deviceOption & 0x2B);
+    std::optional<DWORD> sourceOption = read(L"SourceOption");
+    if (!sourceOption)
+        return StorePrinterOptions(printer, *r);
+    r->priv.SourceOption = static_cast<int16_t>(*sourceOption);
+    std::optional<DWORD> contents = GetPrinterDword(printer, L"EnvDocContents");
+    if (!contents)
+        return StorePrinterOptions(printer, *r);
+    r->priv.DocContents = static_cast<int16_t>(*contents);
+    std::optional<DWORD> warning = GetPrinterDword(printer, L"EnvWarningDisplay");
+    if (!warning)
+        return StorePrinterOptions(printer, *r);
+    r->priv.EnvWarningDlg = static_cast<int16_t>(*warning);
+}
+
+int CopyOutSettings(const DEVMODEW* source, DEVMODEW* destination) {
+    if (!source || !destination)
+        return -1;
+    if (!OneOf<WORD>(source->dmSize, {188, 212, 220}) && source->dmSpecVersion == 0)
+        return -1;
+    const WORD size = destination->dmSize, extra = destination->dmDriverExtra;
+    const WORD driverVersion = destination->dmDriverVersion;
+    WORD spec = destination->dmSpecVersion;
+    if (size == 188)
+        spec = 0x0320;
+    else if (size == 212)
+        spec = 0x0400;
+    else if (size == 220)
+        spec = 0x0401;
+    // The header words must lie inside both records.
+    if (spec == 0 || size < offsetof(DEVMODEW, dmFields) || size > kPublicSize || source->dmSize > kPublicSize)
+        return -1;
+    const WORD publicBytes = std::min(source->dmSize, size);
+    std::memcpy(destination, source, publicBytes);
+    destination->dmSize = size;
+    destination->dmDriverExtra = extra;
+    destination->dmDriverVersion = driverVersion;
+    destination->dmSpecVersion = spec;
+    const WORD privateBytes = std::min(source->dmDriverExtra, extra);
+    std::memcpy(reinterpret_cast<BYTE*>(destination) + size, reinterpret_cast<const BYTE*>(source) + source->dmSize,
+                privateBytes);
+    return publicBytes + privateBytes;
+}
+
+}  // namespace qelt

@@ -1,0 +1,36 @@
+// Merging a settings record from outside (an application's, the spooler's stored default, a
+// print ticket's snapshot) into a current record, and forcing every field into what the model
+// and the installed options allow; the refresh of the installed options from the printer; the
+// copy of a record into a caller's buffer of another layout.
+#pragma once
+
+#include <windows.h>
+
+#include "model/model_info.h"
+#include "model/settings_record.h"
+
+namespace qelt {
+
+// Merges input into current and normalises the result. model is a working copy of the model's
+// entry (its finisher state follows the record's installed options). printer serves the rules
+// that ask the spooler; without one the printer is opened by the record's device name.
+void MergeSettings(SettingsRecord* current, const DEVMODEW* input, ModelEntry* model, HANDLE printer);
+
+// The normalisation that follows every merge, on its own.
+void NormalizeSettings(SettingsRecord* record, const ModelEntry& model);
+
+// Poster direction of the record: 1 or 2.
+int PosterDirection(const SettingsRecord& record, const ModelEntry& model);
+
+// Installed options and environment values from the printer (user INI file first on systems
+// from version 6 on, then the printer data). When a value cannot be read the record's own
+// values are stored to the printer instead.
+void RefreshPrinterOptions(HANDLE printer, SettingsRecord* record);
+void StorePrinterOptions(HANDLE printer, const SettingsRecord& record);
+
+// Copies source into a destination record that keeps its own layout (dmSize, dmDriverExtra,
+// dmDriverVersion; dmSpecVersion after its dmSize). Returns the bytes copied, or -1 for a
+// source or destination whose layout is not known.
+int CopyOutSettings(const DEVMODEW* source, DEVMODEW* destination);
+
+}  // namespace qelt
