@@ -1,0 +1,1 @@
+// COM server exports of the module (the print ticket provider).
