@@ -644,7 +644,10 @@ def main():
                 fail(where, "DataFile must be QELT_F01.DLL")
             dependent = printers.get(printer, "DependentFiles").split(",")
             for name in dependent:
-                if name != init[0] and not os.path.exists(os.path.join(data_dir, name)):
+                # The halftone module and the language modules are built, not kept in data/.
+                built = name == init[0] or (name.startswith("QELT") and name[5:8] in ("ENU", "DEU")
+                                            and name[4] in "SR" and name.endswith(".DLL"))
+                if not built and not os.path.exists(os.path.join(data_dir, name)):
                     fail(where, "dependent file %s is not in data/" % name)
             for needed in ["QELT.DAT"] + init:
                 if needed not in dependent:

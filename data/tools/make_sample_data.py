@@ -777,11 +777,16 @@ def ccm_file():
     return lines_to_text(lines)
 
 
+LANGUAGE_MODULES = ["QELTSENU.DLL", "QELTSDEU.DLL", "QELTRENU.DLL"]
+
+
 def dependent_files(model):
     files = [INDEX_FILE, HALFTONE_MODULE, PAPER_FILE, USER_FILE,
              model["default_file"], model["custom_file"], CAP_FILE, VER_FILE]
     if model.get("ccm"):
         files.append(CCM_FILE)
+    # The language resource modules (built in companions/) travel with every driver.
+    files += LANGUAGE_MODULES
     return files
 
 
