@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/isolation.h"
+#include "platform/module_state.h"
 #include "platform/profile.h"
 #include "platform/spooler.h"
 #include "platform/unique.h"
@@ -14,6 +15,7 @@ constexpr WORD kFontDirectoryType = 272;
 constexpr WORD kFontDirectoryId = 1;
 constexpr size_t kEntrySize = 72;
 constexpr size_t kMaxStoredKeys = 93;
+constexpr UINT kIdsTrueTypeSubstitutions = 2041;
 
 template <class T>
 T ReadAt(const BYTE* p) {
@@ -128,6 +130,29 @@ std::wstring FontSubstSection(const std::wstring& modelName, int fontDllVer, con
     if (fontDllVer != 0)
         section += std::to_wstring(fontDllVer) + L",";
     return section + label;
+}
+
+std::vector<SubstTableRow> SubstTableRowsOf(const ModelEntry& model) {
+    std::vector<SubstTableRow> rows;
+    for (const FontSubstRow& row : model.substTable) {
+        SubstTableRow r;
+        r.trueTypeFace.assign(row.trueTypeFace, wcsnlen(row.trueTypeFace, std::size(row.trueTypeFace)));
+        r.printerFont.assign(row.deviceFace, wcsnlen(row.deviceFace, std::size(row.deviceFace)));
+        if (!r.trueTypeFace.empty() && !r.printerFont.empty())
+            rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+void InitFontSubstitutions(FontSubstitutions* s, HANDLE printer, const ModelEntry& model) {
+    s->haveTable = LoadResidentFontTable(printer, SubstTableRowsOf(model), &s->fonts);
+    s->entries.clear();
+    s->iniPath = Module().userIniPath;
+    wchar_t label[64] = {};
+    LoadStringW(Module().instance, kIdsTrueTypeSubstitutions, label, static_cast<int>(std::size(label)));
+    const wchar_t* name = model.info.szModelName;
+    s->section = FontSubstSection(std::wstring(name, wcsnlen(name, std::size(model.info.szModelName))),
+                                  model.info.FontDLLVer, label);
 }
 
 int LoadFontSubstitutions(FontSubstitutions* s) {

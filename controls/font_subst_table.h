@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/model_info.h"
 #include "model/settings_record.h"
 
 namespace qelt {
@@ -74,6 +75,14 @@ int LoadFontSubstitutions(FontSubstitutions* subst);
 
 // Rewrites the model's section in list order.
 void SaveFontSubstitutions(const FontSubstitutions& subst);
+
+// The default mappings of a model description (its SUBSTTABLE rows).
+std::vector<SubstTableRow> SubstTableRowsOf(const ModelEntry& model);
+
+// Sets up the table state of a printer: its resident fonts (from the data module the spooler
+// names, with the model's default faces), the user INI file and the model's section. The list
+// itself is read by LoadFontSubstitutions.
+void InitFontSubstitutions(FontSubstitutions* subst, HANDLE printer, const ModelEntry& model);
 
 // Back to the model's defaults: the download mode and the printer-font switch of the record,
 // and the list holding only the default mappings.

@@ -4,4 +4,7 @@
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/wine-env.sh" "$1"
 shift
-exec "$WINE64" "$@"
+"$WINE64" "$@"
+rc=$?
+[ $rc -eq 0 ] || echo "wine-launcher: $(basename "$1") exited with status $rc" >&2
+exit $rc

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "model/model_table.h"
 #include "platform/profile.h"
 #include "platform/spooler.h"
+#include "tests/model/model_fixture.h"
 #include "tests/support/driver_installer.h"
 #include "tests/support/paths.h"
 #include "tests/support/record_builders.h"
@@ -248,6 +251,42 @@ TEST(ResidentFontTable, SampleModelDefaultsNameTargetFonts) {
             found |= (f.flags & kResidentFontTarget) && f.defaultFace == row.trueTypeFace;
         EXPECT_TRUE(found) << "no target font named " << testing::PrintToString(row.printerFont);
     }
+}
+
+// The table of an installed sample printer, set up from its model description.
+TEST(FontSubstitutionsOfAPrinter, ModelSectionAndDefaultsOfTheSampleModel) {
+    test::DataSet data;
+    std::wstring label(64, L'\0');
+    label.resize(LoadStringW(GetModuleHandleW(nullptr), 2041, label.data(), 64));
+    ASSERT_EQ(label, L"TrueType Substitutions");
+    for (const SamplePrinter& sample : test::SamplePrinters()) {
+        if (sample.package.driverName != test::kColor4235)
+            continue;
+        test::InstalledPrinter printer(L"QELT Substitution Printer", sample.package);
+        ASSERT_TRUE(printer.ok());
+        UniquePrinter h = OpenPrinterByName(printer.name().c_str());
+        EnsureModel(test::kColor4235);
+        auto model = std::make_unique<ModelEntry>();
+        ASSERT_TRUE(CopyModelEntry(test::kColor4235, model.get()));
+
+        FontSubstitutions subst;
+        InitFontSubstitutions(&subst, h.get(), *model);
+        EXPECT_TRUE(subst.haveTable);
+        EXPECT_EQ(subst.section, std::wstring(test::kColor4235) + L",1,TrueType Substitutions");
+        EXPECT_EQ(subst.iniPath, data.userIni());
+        ASSERT_EQ(LoadFontSubstitutions(&subst), 0);
+        // Every default of the model's table is in the list, pointing at the font of its name.
+        ASSERT_FALSE(subst.entries.empty());
+        for (const FontSubstEntry& e : subst.entries) {
+            ASSERT_GE(e.printerFont, 0);
+            ASSERT_LT(static_cast<size_t>(e.printerFont), subst.fonts.size());
+            EXPECT_EQ(subst.fonts[e.printerFont].defaultFace, e.faceName);
+        }
+        SaveFontSubstitutions(subst);
+        EXPECT_EQ(ReadSectionKeys(subst.iniPath.c_str(), subst.section.c_str()).size(), subst.entries.size());
+        return;
+    }
+    FAIL() << "the sample data has no resident-font model";
 }
 
 }  // namespace
