@@ -68,4 +68,10 @@ void IsolationAwareInitCommonControls() {
     InitCommonControls();
 }
 
+INT_PTR IsolationAwareDialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATEW dialog, HWND owner, DLGPROC proc,
+                                             LPARAM param) {
+    ActivationScope scope;
+    return DialogBoxIndirectParamW(instance, dialog, owner, proc, param);
+}
+
 }  // namespace qelt

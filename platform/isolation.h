@@ -17,5 +17,7 @@ void ReleaseIsolation();
 HMODULE IsolationAwareLoadLibrary(const wchar_t* path);
 HPROPSHEETPAGE IsolationAwareCreatePropertySheetPage(LPCPROPSHEETPAGEW page);
 void IsolationAwareInitCommonControls();
+INT_PTR IsolationAwareDialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATEW dialog, HWND owner, DLGPROC proc,
+                                             LPARAM param);
 
 }  // namespace qelt

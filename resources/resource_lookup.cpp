@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "platform/isolation.h"
 #include "resources/language.h"
 #include "resources/resource_modules_private.h"
 
@@ -178,7 +179,7 @@ INT_PTR DialogFromModule(HMODULE module, int dialogId, HWND owner, DLGPROC proc,
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return -1;
     }
-    return DialogBoxIndirectParamW(module, found.data, owner, proc, param);
+    return IsolationAwareDialogBoxIndirectParam(module, found.data, owner, proc, param);
 }
 
 // Pages of a module with dialog id offsets use the offset of its first language; the property
