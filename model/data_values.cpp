@@ -7,16 +7,6 @@ bool IsEndOfItem(wchar_t c) {
     return c == L',' || c == L';';
 }
 
-int HexDigit(wchar_t c) {
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
 wchar_t Upper(wchar_t c) {
     return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
 }
@@ -81,6 +71,16 @@ void DecodeQuoted(std::wstring_view text, size_t pos, size_t* next, Put put) {
 }
 
 }  // namespace
+
+int HexDigit(wchar_t c) {
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}
 
 Tristate ParseBoolean(std::wstring_view text) {
     for (size_t i = 0; i < text.size() && text[i] != L';'; ++i) {

@@ -20,6 +20,9 @@ Tristate ParseBoolean(std::wstring_view text);
 // other characters are skipped. Arithmetic wraps at 32 bits, so any text gives some value.
 int32_t ParseNumber(std::wstring_view text, bool isSigned = true);
 
+// The value of a hexadecimal digit, -1 for another character.
+int HexDigit(wchar_t c);
+
 // Reads a number list into items (at most items.size() are kept) and returns the count. An empty
 // text still counts as one item of value 0; ";" ends the whole list.
 size_t ParseNumberList(std::wstring_view text, std::span<int32_t> items, bool isSigned = true);

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <type_traits>
+
+#include "model/data_values.h"
 #include <cwchar>
 #include <limits>
 
@@ -106,16 +108,6 @@ bool StoreInRange(BYTE* p, long long v) {
     T t = static_cast<T>(v);
     std::memcpy(p, &t, sizeof t);
     return true;
-}
-
-int HexDigit(wchar_t c) {
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
 }
 
 }  // namespace
