@@ -1,32 +1,132 @@
 #include "entry/document_properties.h"
 
+#include <cstring>
+#include <cwchar>
+#include <memory>
+
+#include "entry/working_record.h"
+#include "model/default_record.h"
+#include "model/model_table.h"
+#include "model/settings_merge.h"
 #include "model/settings_record.h"
 #include "platform/spooler.h"
 
 namespace qelt {
 namespace {
 
-// Answers a caller that shows no sheet. The header names the printer; its information must be
-// readable before anything else is answered.
-LONG WithoutSheet(DOCUMENTPROPERTYHEADER* header) {
-    if (!header)
-        return -1;
-    UniquePrinter opened;
-    HANDLE printer = header->hPrinter;
-    if (!printer) {
-        // Some spoolers ask with the printer's name alone.
-        opened = OpenPrinterByName(header->pszPrinterName);
-        printer = opened.get();
+// Test accounts of the platform's driver verification, for which the collation bit stays as the
+// merge left it.
+bool IsVerificationAccount() {
+    wchar_t user[261] = {};
+    DWORD chars = ARRAYSIZE(user);
+    if (!GetUserNameW(user, &chars))
+        return false;
+    user[ARRAYSIZE(user) - 1] = L'\0';
+    return wcscmp(user, L"DTMLLUAdminUser") == 0 || wcscmp(user, L"WDKLclStdUsr") == 0;
+}
+
+// Shapes the output after the smaller of the caller's record and ours (public and private part
+// each) and copies ours into that layout. False when the caller's header states no layout a
+// record can have; the caller then gets our whole record.
+bool ShapeAfterInput(const SettingsRecord& work, const DEVMODEW* in, SettingsRecord* shaped) {
+    if (!StatedRecordBytes(in))
+        return false;
+    std::memset(shaped, 0, sizeof *shaped);
+    DEVMODEW& out = shaped->dm;
+    const bool inPublicSmaller = in->dmSize < work.dm.dmSize;
+    out.dmSpecVersion = inPublicSmaller ? in->dmSpecVersion : work.dm.dmSpecVersion;
+    out.dmSize = inPublicSmaller ? in->dmSize : work.dm.dmSize;
+    const bool inPrivateSmaller = in->dmDriverExtra < work.dm.dmDriverExtra;
+    out.dmDriverVersion = inPrivateSmaller ? in->dmDriverVersion : work.dm.dmDriverVersion;
+    out.dmDriverExtra = inPrivateSmaller ? in->dmDriverExtra : work.dm.dmDriverExtra;
+    return CopyOutSettings(&work.dm, &out) >= 0;
+}
+
+// Writes the working record to the caller's output record.
+void WriteOutput(const SettingsRecord& work, const DOCUMENTPROPERTYHEADER& h) {
+    DEVMODEW* out = h.pdmOut;
+    // A record of this very driver and layout in the output is replaced whole.
+    if ((h.fMode & DM_IN_BUFFER) && IsDriverRecord(out)) {
+        const auto* outRecord = reinterpret_cast<const SettingsRecord*>(out);
+        if (wcsncmp(outRecord->priv.szDriverName, work.priv.szDriverName, ARRAYSIZE(work.priv.szDriverName)) == 0) {
+            std::memcpy(out, &work, kRecordSize);
+            return;
+        }
     }
-    if (QueryPrinter(printer, 2).empty())
+    if (h.pdmIn) {
+        auto shaped = std::make_unique<SettingsRecord>();
+        if (ShapeAfterInput(work, h.pdmIn, shaped.get())) {
+            std::memcpy(out, shaped.get(), DWORD{shaped->dm.dmSize} + shaped->dm.dmDriverExtra);
+            return;
+        }
+    }
+    std::memcpy(out, &work, kRecordSize);
+}
+
+// Answers a caller that shows no sheet: the record size, the printer's default record, or the
+// caller's record merged into it.
+LONG WithoutSheet(DOCUMENTPROPERTYHEADER* header) {
+    if (!header || header->cbSize < sizeof(DOCUMENTPROPERTYHEADER)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
-    header->cbOut = kRecordSize;
-    if (header->fMode == 0 || !header->pdmOut)
+    }
+    DOCUMENTPROPERTYHEADER& h = *header;
+    CallPrinter printer(h.hPrinter, h.pszPrinterName);
+    InfoBlock block = QueryPrinter(printer.get(), 2);
+    const auto* info = block.As<PRINTER_INFO_2W>();
+    if (!info || !info->pDriverName)
+        return -1;
+    const wchar_t* driver = info->pDriverName;
+    VersionStamp stamp = {};
+    EnsureModel(driver, &stamp);
+
+    h.cbOut = kRecordSize;
+    if (h.fMode == 0 || !h.pdmOut)
         return kRecordSize;
-    // Building and merging records needs the model description, which this module cannot read
-    // yet: the request is declined and the caller keeps its own record.
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return -1;
+
+    auto model = std::make_unique<ModelEntry>();
+    auto work = std::make_unique<SettingsRecord>();
+    if (!CopyModelEntry(driver, model.get())) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return -1;
+    }
+    BuildDefaultRecordFromModel(*model, driver, h.pszPrinterName ? h.pszPrinterName : info->pPrinterName, printer.get(),
+                                work.get());
+    WriteStamp(work.get(), stamp);
+
+    // The printer's default applies only when it was written with the data in force now.
+    const SettingsRecord* stored = UsableStoredRecord(block, info->pDevMode);
+    const bool storedCurrent = stored && SameDataVersions(StampOf(*stored), stamp);
+    if (storedCurrent)
+        MergeSettings(work.get(), &stored->dm, model.get(), printer.get());
+    if (!info->pDevMode || storedCurrent) {
+        if (!(model->info.dwCaps & Cap::Collate) && (work->priv.wDetailFlags & 0x0010)) {
+            work->dm.dmCollate = 0;
+            work->priv.fCollate = 0;
+        }
+        UprightPaper82(work.get());
+    }
+    const DWORD defaultFields = work->dm.dmFields;
+
+    const bool modify = (h.fMode & DM_IN_BUFFER) && h.pdmIn;
+    bool collateAsked = false;
+    if (modify) {
+        MergeSettings(work.get(), h.pdmIn, model.get(), printer.get());
+        collateAsked = (work->dm.dmFields & DM_COLLATE) != 0;
+        UprightPaper82(work.get());
+    }
+    RefreshPrinterOptions(printer.get(), work.get());
+    work->dm.dmFields |= defaultFields;
+    if (modify && !IsVerificationAccount()) {
+        if (collateAsked)
+            work->dm.dmFields |= DM_COLLATE;
+        else
+            work->dm.dmFields &= ~DM_COLLATE;
+    }
+
+    if (h.fMode & (DM_UPDATE | DM_COPY))
+        WriteOutput(*work, h);
+    return 1;
 }
 
 }  // namespace

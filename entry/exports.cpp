@@ -2,8 +2,11 @@
 // ones turn a fault inside the worker into an event-log record and the result -1.
 #include "platform/driver_interface.h"
 
+#include "entry/convert_devmode.h"
+#include "entry/device_capabilities.h"
 #include "entry/document_properties.h"
 #include "entry/fault_guard.h"
+#include "entry/job_attributes.h"
 
 // Document settings: the sheet (info given) or a record request (header in lParam).
 // Returns -1 on failure with the last error of the failing step.
@@ -19,4 +22,43 @@ extern "C" LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LP
             return qelt::DocumentPropertySheetsWorker(a->info, a->lParam);
         },
         &args));
+}
+
+// Record conversion for the spooler (CDM_CONVERT, CDM_CONVERT351, CDM_DRIVER_DEFAULT). TRUE, or
+// FALSE with the last error; *pcbNeeded carries the size the mode needs. The caller owns both
+// records.
+extern "C" BOOL WINAPI
+DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pdmOut, PLONG pcbNeeded, DWORD fMode) {
+    return qelt::ConvertDevModeWorker(pPrinterName, pdmIn, pdmOut, pcbNeeded, fMode);
+}
+
+// Device capability query. Returns the count or value of the capability, -1 for an index not
+// answered or after a fault, 0 when the printer cannot be queried. Without a handle the printer
+// is opened by pDeviceName for the call.
+extern "C" DWORD WINAPI
+DrvDeviceCapabilities(HANDLE hPrinter, PWSTR pDeviceName, WORD iDevCap, PVOID pvOutput, PDEVMODEW pDevMode) {
+    struct Args {
+        HANDLE printer;
+        PWSTR deviceName;
+        WORD index;
+        PVOID output;
+        PDEVMODEW devmode;
+    } args = {hPrinter, pDeviceName, iDevCap, pvOutput, pDevMode};
+    return static_cast<DWORD>(qelt::GuardedCall(
+        qelt::kGuardDeviceCapabilities,
+        [](void* c) -> LONG_PTR {
+            auto* a = static_cast<Args*>(c);
+            return static_cast<LONG>(
+                qelt::DeviceCapabilitiesWorker(a->printer, a->deviceName, a->index, a->output, a->devmode));
+        },
+        &args));
+}
+
+// Job attributes for the spooler: N-up and copies the driver handles. TRUE, or FALSE with the
+// last error and the output untouched.
+extern "C" BOOL WINAPI DrvQueryJobAttributes(HANDLE hPrinter,
+                                             PDEVMODEW pDevMode,
+                                             DWORD dwLevel,
+                                             LPBYTE lpAttributeInfo) {
+    return qelt::QueryJobAttributesWorker(hPrinter, pDevMode, dwLevel, lpAttributeInfo);
 }

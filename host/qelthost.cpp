@@ -1,13 +1,16 @@
 // Command-line host: installs the driver into the spooler and drives it as the print system and
 // applications do.
-//   qelthost demo <folder>   install every sample printer of <folder>\printers.ini, then list
+//   qelthost demo <folder>   install every sample printer of <folder>\printers.ini, list them and
+//                            report what the driver answers for each
 //   qelthost list            list the installed printers with their driver files
 #include <windows.h>
 #include <winspool.h>
+#include <objbase.h>
 
 #include <cstdio>
 #include <string>
 
+#include "host/demo_report.h"
 #include "host/package_install.h"
 #include "platform/spooler.h"
 
@@ -61,13 +64,20 @@ int Demo(const std::wstring& folder) {
         std::wprintf(L"installed %ls (driver %ls)\n", p.printerName.c_str(), p.package.driverName.c_str());
     }
     std::wprintf(L"\n");
-    return ListPrinters() | (failures ? 1 : 0);
+    int result = ListPrinters() | (failures ? 1 : 0);
+    for (const SamplePrinter& p : printers) {
+        std::wprintf(L"\n");
+        if (!ReportPrinter(p.printerName.c_str()))
+            result = 1;
+    }
+    return result;
 }
 
 }  // namespace
 }  // namespace qelt
 
 int wmain(int argc, wchar_t** argv) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     std::wstring verb = argc > 1 ? argv[1] : L"";
     if (verb == L"demo" && argc > 2)
         return qelt::Demo(argv[2]);

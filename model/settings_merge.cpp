@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "model/descriptors.h"
 #include "model/master_tables.h"
@@ -255,12 +256,12 @@ void ClampFreeSize(SettingsRecord* r, const ModelEntry& m) {
 void NormalizePaperHandling(SettingsRecord* r, const ModelEntry& m) {
     PrivateSettings& p = r->priv;
     int paper = (p.fitpage & 0x01) ? p.dwFitPaper : r->dm.dmPaperSize;
-    if (paper >= kFirstUserPaper) {
-        UserPaper user = {};
-        if (FindUserPaper(paper, &user)) {
-            p.fUserDefPaper = user.freeSize;
-            p.DispType = user.unit ? 1 : 0;
-        }
+    // An id the user-paper store does not know is not a user paper: it is not in the list either,
+    // so the default paper's descriptor applies below.
+    UserPaper user = {};
+    if (paper >= kFirstUserPaper && FindUserPaper(paper, &user)) {
+        p.fUserDefPaper = user.freeSize;
+        p.DispType = user.unit ? 1 : 0;
         paper = user.freeSize ? kPaperFree264 : kPaperCustom;
     }
     int paperIndex = PaperIndexOfId(m, paper);
@@ -315,6 +316,25 @@ void NormalizePaperHandling(SettingsRecord* r, const ModelEntry& m) {
         p.sTonerSaveItem = -1;
     if (p.sizechk_MPT != 0 && p.sizechk_MPT != 1)
         p.sizechk_MPT = 0;
+}
+
+// Texts of a record from outside end within their fields, whatever the record held.
+template <class T, size_t N>
+void TerminateText(T (&field)[N]) {
+    if constexpr (std::is_same_v<T, wchar_t> || std::is_same_v<T, char>)
+        field[N - 1] = 0;
+}
+
+void TerminateTexts(SettingsRecord* r) {
+    TerminateText(r->dm.dmDeviceName);
+    TerminateText(r->dm.dmFormName);
+#define QELT_TERMINATE_FIELD(type, name, offset)
+#define QELT_TERMINATE_ARRAY(type, name, offset, count) TerminateText(r->priv.name);
+#define QELT_TERMINATE_RESERVED(name, offset, bytes)
+    QELT_PRIVATE_FIELDS(QELT_TERMINATE_FIELD, QELT_TERMINATE_ARRAY, QELT_TERMINATE_RESERVED)
+#undef QELT_TERMINATE_FIELD
+#undef QELT_TERMINATE_ARRAY
+#undef QELT_TERMINATE_RESERVED
 }
 
 constexpr int32_t kNupPages[] = {1, 2, 4, 6, 8, 9, 16};
@@ -417,7 +437,7 @@ void NormalizeSettings(SettingsRecord* r, const ModelEntry& m) {
     ResetUnless(&p.wAux794, InRange(p.wAux794, 0, 3), 0);
     ResetUnless(&p.OffsetX, InRange(p.OffsetX, 0, 300), 0);
     ResetUnless(&p.OffsetY, InRange(p.OffsetY, 0, 300), 0);
-    ResetUnless(&p.EnablePrTimeOut, p.EnablePrTimeOut <= 1, 0);
+    ResetUnless(&p.EnablePrTimeOut, InRange(p.EnablePrTimeOut, 0, 1), 0);
     if (p.PrTimeOut > 300)
         p.PrTimeOut = 300;
     ResetUnless(&p.wLandNormal, InRange(p.wLandNormal, 0, 1), 1);
@@ -495,13 +515,13 @@ void NormalizeSettings(SettingsRecord* r, const ModelEntry& m) {
     // 15-16.
     ApplyBlackFinishUpdate(&p);
     ResetUnless(&p.wAdvancedCount, InRange(p.wAdvancedCount, 0, 999), 2);
-    ResetUnless(&p.fOverPrint, p.fOverPrint <= 3, 0);
+    ResetUnless(&p.fOverPrint, InRange(p.fOverPrint, 0, 3), 0);
     p.CompressionLo = m.userDefaults.compressionLo;
     ResetUnless(&p.CompressionHi, InRange(p.CompressionHi, 0, 9), 6);
     if (caps & Cap::DirectRaster)
         p.wAux1712 = 2;
     p.wOutputBinMirror = p.OutputBin;
-    ResetUnless(&p.sDup_Manual, p.sDup_Manual <= 1, 0);
+    ResetUnless(&p.sDup_Manual, InRange(p.sDup_Manual, 0, 1), 0);
     p.wEffectiveSource = (ModelIdUsesTray257ForManualFeed(m.info.wModelID) && dm.dmDefaultSource == DMBIN_MANUAL &&
                           p.MPFisManual == 0)
                              ? 257
@@ -535,6 +555,7 @@ void MergeSettings(SettingsRecord* r, const DEVMODEW* input, ModelEntry* model, 
     dm.dmPelsHeight = in.dm.dmPelsHeight;
     dm.dmNup = in.dm.dmNup;
     dm.dmDisplayFrequency = in.dm.dmDisplayFrequency;
+    TerminateTexts(r);
 
     // 4-6. Layout modes and installed options.
     ResetUnless(&p.dwFinishingMode, InRange(p.dwFinishingMode, 0, 2), 0);
@@ -560,7 +581,8 @@ void MergeSettings(SettingsRecord* r, const DEVMODEW* input, ModelEntry* model, 
             dm.dmDuplex = in.dm.dmDuplex;
     } else {
         dm.dmFields &= ~DM_DUPLEX;
-        dm.dmDuplex = p.sDup_Manual ? in.dm.dmDuplex : DMDUP_SIMPLEX;
+        // Manual duplex keeps the caller's choice, when it is one.
+        dm.dmDuplex = p.sDup_Manual && InRange(in.dm.dmDuplex, 1, 3) ? in.dm.dmDuplex : DMDUP_SIMPLEX;
     }
 
     // 8-10.
@@ -677,22 +699,22 @@ int CopyOutSettings(const DEVMODEW* source, DEVMODEW* destination) {
         return -1;
     const WORD size = destination->dmSize, extra = destination->dmDriverExtra;
     const WORD driverVersion = destination->dmDriverVersion;
-    WORD spec = destination->dmSpecVersion;
+    WORD specVersion = destination->dmSpecVersion;
     if (size == 188)
-        spec = 0x0320;
+        specVersion = 0x0320;
     else if (size == 212)
-        spec = 0x0400;
+        specVersion = 0x0400;
     else if (size == 220)
-        spec = 0x0401;
+        specVersion = 0x0401;
     // The header words must lie inside both records.
-    if (spec == 0 || size < offsetof(DEVMODEW, dmFields) || size > kPublicSize || source->dmSize > kPublicSize)
+    if (specVersion == 0 || size < offsetof(DEVMODEW, dmFields) || size > kPublicSize || source->dmSize > kPublicSize)
         return -1;
     const WORD publicBytes = std::min(source->dmSize, size);
     std::memcpy(destination, source, publicBytes);
     destination->dmSize = size;
     destination->dmDriverExtra = extra;
     destination->dmDriverVersion = driverVersion;
-    destination->dmSpecVersion = spec;
+    destination->dmSpecVersion = specVersion;
     const WORD privateBytes = std::min(source->dmDriverExtra, extra);
     std::memcpy(reinterpret_cast<BYTE*>(destination) + size, reinterpret_cast<const BYTE*>(source) + source->dmSize,
                 privateBytes);

@@ -220,7 +220,7 @@ TEST(SettingsCopyOut, KeepsTheDestinationsLayout) {
     source.priv.dwFinishingMode = 2;
     struct Case {
         WORD size, extra;
-        WORD spec;
+        WORD specVersion;
         int copied;
     } cases[] = {
         {220, 2376, 0x0401, 2596},
@@ -239,7 +239,7 @@ TEST(SettingsCopyOut, KeepsTheDestinationsLayout) {
         EXPECT_EQ(dest->dmSize, c.size);
         EXPECT_EQ(dest->dmDriverExtra, c.extra);
         EXPECT_EQ(dest->dmDriverVersion, 0x0123);
-        EXPECT_EQ(dest->dmSpecVersion, c.spec);
+        EXPECT_EQ(dest->dmSpecVersion, c.specVersion);
         EXPECT_EQ(dest->dmCopies, 7);
         if (c.extra >= 4) {
             int32_t mode;

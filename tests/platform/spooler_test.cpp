@@ -24,12 +24,13 @@ std::unique_ptr<test::InstalledPrinter> Spooler::printer_;
 TEST_F(Spooler, PrinterDataRoundTripsAndMissingValuesAreAbsent) {
     UniquePrinter h = OpenPrinterByName(printer_->name().c_str(), PRINTER_ALL_ACCESS);
     ASSERT_TRUE(h);
-    EXPECT_FALSE(GetPrinterDword(h.get(), L"DeviceOption").has_value());
-    EXPECT_FALSE(GetPrinterText(h.get(), L"DefaultFont").has_value());
-    ASSERT_TRUE(SetPrinterDword(h.get(), L"DeviceOption", 0x0B));
-    ASSERT_TRUE(SetPrinterText(h.get(), L"DefaultFont", L"Courier"));
-    EXPECT_EQ(GetPrinterDword(h.get(), L"DeviceOption"), 0x0Bu);
-    EXPECT_EQ(GetPrinterText(h.get(), L"DefaultFont"), L"Courier");
+    // Names the driver itself never writes (it stores its installed options when a printer is added).
+    EXPECT_FALSE(GetPrinterDword(h.get(), L"QeltTestNumber").has_value());
+    EXPECT_FALSE(GetPrinterText(h.get(), L"QeltTestText").has_value());
+    ASSERT_TRUE(SetPrinterDword(h.get(), L"QeltTestNumber", 0x0B));
+    ASSERT_TRUE(SetPrinterText(h.get(), L"QeltTestText", L"Courier"));
+    EXPECT_EQ(GetPrinterDword(h.get(), L"QeltTestNumber"), 0x0Bu);
+    EXPECT_EQ(GetPrinterText(h.get(), L"QeltTestText"), L"Courier");
 }
 
 TEST_F(Spooler, VariableSizeQueriesAnswerOrAreEmpty) {

@@ -1,0 +1,341 @@
+// The settings and capability calls the way applications and the spooler reach the installed
+// driver: through the platform's DocumentPropertiesW and DeviceCapabilitiesW, and through the
+// module's exports for the calls the platform here never makes itself.
+#include <windows.h>
+#include <shlobj.h>
+#include <winspool.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/settings_record.h"
+#include "platform/driver_interface.h"
+#include "platform/spooler.h"
+#include "tests/support/driver_installer.h"
+#include "tests/support/paths.h"
+
+namespace qelt::test {
+namespace {
+
+constexpr wchar_t kMono2410[] = L"Varnelco VQ-2410 PCL5e";
+constexpr wchar_t kColor2620[] = L"Varnelco VQ-2620C PCL5e";
+constexpr wchar_t kMono4530[] = L"Varnelco VQ-4530 PCL5e";
+constexpr wchar_t kColor4235[] = L"Varnelco VQ-4235C PCL5e";
+constexpr DWORD kNone = static_cast<DWORD>(-1);
+
+using ConvertFn = BOOL(WINAPI*)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
+using JobAttributesFn = BOOL(WINAPI*)(HANDLE, PDEVMODEW, DWORD, LPBYTE);
+
+// The user INI file the installed driver reads installed options from.
+std::wstring DriverIniPath() {
+    wchar_t folder[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder);
+    return std::wstring(folder) + L"\\Varnelco\\Drv\\QELT\\QELT.INI";
+}
+
+class SpoolerCalls : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Cases of one program may run in parallel processes: each installs printers of its own.
+        for (const SamplePrinter& sample : SamplePrinters()) {
+            std::wstring name = sample.printerName.substr(sample.printerName.find(L' ') + 1) + L" S" +
+                                std::to_wstring(GetCurrentProcessId());
+            // Process ids come round again: an earlier printer of the same name may have left
+            // installed options behind.
+            WritePrivateProfileStringW((name + L", Device Option").c_str(), nullptr, nullptr, DriverIniPath().c_str());
+            printers_[sample.package.driverName] = std::make_unique<InstalledPrinter>(name, sample.package);
+        }
+        module_ = LoadLibraryW(OutputFile(L"QELT_UI.DLL").c_str());
+    }
+    static void TearDownTestSuite() { printers_.clear(); }
+    void SetUp() override {
+        ASSERT_EQ(printers_.size(), 4u);
+        for (const auto& [driver, printer] : printers_)
+            ASSERT_TRUE(printer->ok());
+        ASSERT_NE(module_, nullptr);
+    }
+    static wchar_t* Name(const wchar_t* driver) { return const_cast<wchar_t*>(printers_.at(driver)->name().c_str()); }
+    template <class Fn>
+    static Fn Export(const char* name) {
+        return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+    }
+
+    // DocumentPropertiesW with a handle of the printer.
+    LONG Properties(const wchar_t* driver, void* out, const void* in, DWORD mode) {
+        UniquePrinter h = OpenPrinterByName(Name(driver));
+        return DocumentPropertiesW(nullptr, h.get(), Name(driver), static_cast<DEVMODEW*>(out),
+                                   static_cast<DEVMODEW*>(const_cast<void*>(in)), mode);
+    }
+    SettingsRecord Default(const wchar_t* driver) {
+        SettingsRecord r = {};
+        EXPECT_EQ(Properties(driver, &r, nullptr, DM_OUT_BUFFER), IDOK);
+        return r;
+    }
+    DWORD Capability(const wchar_t* driver, WORD index, void* out = nullptr, const DEVMODEW* devmode = nullptr) {
+        return static_cast<DWORD>(
+            DeviceCapabilitiesW(Name(driver), L"FILE:", index, static_cast<LPWSTR>(out), devmode));
+    }
+    template <size_t N>
+    std::vector<std::wstring> Names(const wchar_t* driver, WORD index) {
+        const DWORD count = Capability(driver, index);
+        if (count == 0 || count == kNone)
+            return {};
+        std::vector<wchar_t> buffer(count * N);
+        EXPECT_EQ(Capability(driver, index, buffer.data()), count);
+        std::vector<std::wstring> names;
+        for (DWORD i = 0; i < count; ++i)
+            names.emplace_back(&buffer[i * N], wcsnlen(&buffer[i * N], N));
+        return names;
+    }
+    void SetInstalledOptions(const wchar_t* driver, int device, int source) {
+        const std::wstring section = std::wstring(Name(driver)) + L", Device Option";
+        const std::wstring ini = DriverIniPath();
+        WritePrivateProfileStringW(section.c_str(), L"DeviceOption", std::to_wstring(device).c_str(), ini.c_str());
+        WritePrivateProfileStringW(section.c_str(), L"SourceOption", std::to_wstring(source).c_str(), ini.c_str());
+        UniquePrinter h = OpenPrinterByName(Name(driver), PRINTER_ALL_ACCESS);
+        ASSERT_TRUE(h);
+        SetPrinterDword(h.get(), L"DeviceOption", static_cast<DWORD>(device));
+        SetPrinterDword(h.get(), L"SourceOption", static_cast<DWORD>(source));
+    }
+
+    static std::map<std::wstring, std::unique_ptr<InstalledPrinter>> printers_;
+    static HMODULE module_;
+};
+std::map<std::wstring, std::unique_ptr<InstalledPrinter>> SpoolerCalls::printers_;
+HMODULE SpoolerCalls::module_ = nullptr;
+
+TEST_F(SpoolerCalls, DocumentPropertiesGivesSizeDefaultAndMergedRecords) {
+    for (const wchar_t* driver : {kMono2410, kColor2620, kMono4530, kColor4235})
+        EXPECT_EQ(Properties(driver, nullptr, nullptr, 0), 2596);
+    // The default record: the duplex unit of the VQ-2620C is built in, the VQ-2410 has none;
+    // both spool EMF to a printer that takes spooled data, so the collate bit is set too.
+    EXPECT_EQ(Default(kColor2620).dm.dmFields, 0x1F13u | DM_COLLATE);
+    EXPECT_EQ(Default(kMono2410).dm.dmFields, 0x0F13u | DM_COLLATE);
+    SettingsRecord r = Default(kColor4235);
+    EXPECT_TRUE(IsDriverRecord(&r.dm));
+    EXPECT_STREQ(r.priv.szDriverName, kColor4235);
+
+    // A merge applies the caller's fields.
+    SettingsRecord in = r, out = {};
+    in.dm.dmCopies = 12;
+    in.dm.dmOrientation = DMORIENT_LANDSCAPE;
+    in.dm.dmFields |= DM_COPIES | DM_ORIENTATION;
+    in.priv.multipage = 1;
+    ASSERT_EQ(Properties(kColor4235, &out, &in, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+    EXPECT_EQ(out.dm.dmCopies, 12);
+    EXPECT_EQ(out.dm.dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(out.priv.dwNupPages, 2);
+}
+
+// The printer's stored default counts only when it was written with the data versions in force.
+TEST_F(SpoolerCalls, StoredDefaultWithOtherVersionsIsIgnored) {
+    UniquePrinter h = OpenPrinterByName(Name(kColor2620), PRINTER_ALL_ACCESS);
+    ASSERT_TRUE(h);
+    auto store = [&](const SettingsRecord& record) {
+        InfoBlock block = QueryPrinter(h.get(), 2);
+        ASSERT_FALSE(block.empty());
+        PRINTER_INFO_2W info = *block.As<PRINTER_INFO_2W>();
+        SettingsRecord copy = record;
+        info.pDevMode = &copy.dm;
+        info.pSecurityDescriptor = nullptr;
+        ASSERT_TRUE(SetPrinterW(h.get(), 2, reinterpret_cast<BYTE*>(&info), 0)) << GetLastError();
+    };
+    SettingsRecord stored = Default(kColor2620);
+    const short defaultCopies = stored.dm.dmCopies;
+    stored.dm.dmCopies = 9;
+    stored.dm.dmFields |= DM_COPIES;
+    store(stored);
+    EXPECT_EQ(Default(kColor2620).dm.dmCopies, 9);
+    stored.priv.wVerCustomFile = static_cast<int16_t>(stored.priv.wVerCustomFile + 5);
+    store(stored);
+    EXPECT_EQ(Default(kColor2620).dm.dmCopies, defaultCopies);
+}
+
+TEST_F(SpoolerCalls, DeviceCapabilitiesAnswersEveryIndexPerModel) {
+    struct Model {
+        const wchar_t* driver;
+        DWORD ppm;
+        DWORD trueType;
+        DWORD resolutions;
+    } models[] = {
+        {kMono2410, 24, 1, 2},
+        {kColor2620, 26, 1, kNone},
+        {kMono4530, 45, 15, kNone},
+        {kColor4235, 35, 15, kNone},
+    };
+    for (const Model& m : models) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(m.driver)));
+        SetInstalledOptions(m.driver, 0, 0);
+        const struct {
+            WORD index;
+            DWORD value;
+        } answers[] = {
+            {DC_SIZE, 220},
+            {DC_EXTRA, 2376},
+            {DC_VERSION, 0x0401},
+            {DC_DRIVER, 0x0500},
+            {DC_DUPLEX, 0},
+            {DC_TRUETYPE, m.trueType},
+            {DC_ORIENTATION, 90},
+            {DC_COPIES, 999},
+            {DC_EMF_COMPLIANT, 1},
+            {DC_COLLATE, 1},
+            {DC_PRINTRATE, m.ppm},
+            {DC_PRINTRATEUNIT, 1},
+            {DC_STAPLE, 0},
+            {DC_PRINTRATEPPM, m.ppm},
+            {DC_COLORDEVICE, 0},
+            {DC_NUP, 0},
+            {DC_ENUMRESOLUTIONS, m.resolutions},
+            {DC_FILEDEPENDENCIES, 0},
+            {DC_MEDIAREADY, 1},
+            {DC_BINADJUST, kNone},
+            {DC_MANUFACTURER, kNone},
+            {DC_PRINTERMEM, kNone},
+            {DC_MEDIATYPES, kNone},
+        };
+        for (const auto& a : answers)
+            EXPECT_EQ(Capability(m.driver, a.index), a.value) << "index " << a.index;
+        const DWORD papers = Capability(m.driver, DC_PAPERS);
+        EXPECT_GT(papers, 10u);
+        EXPECT_EQ(Capability(m.driver, DC_PAPERSIZE), papers);
+        EXPECT_EQ(Capability(m.driver, DC_PAPERNAMES), papers);
+        EXPECT_EQ(Capability(m.driver, DC_BINNAMES), Capability(m.driver, DC_BINS));
+        EXPECT_NE(Capability(m.driver, DC_FIELDS) & DM_PAPERSIZE, 0u);
+    }
+    // The 600-dpi model lists 300 and 600 dpi.
+    LONG pairs[4] = {};
+    ASSERT_EQ(Capability(kMono2410, DC_ENUMRESOLUTIONS, pairs), 2u);
+    EXPECT_EQ(pairs[0], 300);
+    EXPECT_EQ(pairs[1], 300);
+    EXPECT_EQ(pairs[2], 600);
+    EXPECT_EQ(pairs[3], 600);
+
+    // One optional tray: 259 is offered, 260 to 262 are not.
+    SetInstalledOptions(kMono4530, 0, 1);
+    const DWORD bins = Capability(kMono4530, DC_BINS);
+    ASSERT_NE(bins, kNone);
+    std::vector<WORD> ids(bins);
+    ASSERT_EQ(Capability(kMono4530, DC_BINS, ids.data()), bins);
+    auto has = [&](WORD id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    EXPECT_TRUE(has(259));
+    EXPECT_FALSE(has(260) || has(261) || has(262) || has(258));
+}
+
+// A caller's buffer that cannot be written: the guard turns the fault into -1 and the process
+// goes on (the platform itself would not catch it).
+TEST_F(SpoolerCalls, AFaultInsideDeviceCapabilitiesAnswersMinusOne) {
+    EXPECT_EQ(Capability(kMono2410, DC_PAPERNAMES, reinterpret_cast<void*>(16)), kNone);
+    EXPECT_GT(Capability(kMono2410, DC_PAPERNAMES), 0u);
+}
+
+TEST_F(SpoolerCalls, ConvertDevModeAsTheSpoolerCallsIt) {
+    auto convert = Export<ConvertFn>("DrvConvertDevMode");
+    ASSERT_NE(convert, nullptr);
+    std::vector<BYTE> out(2596, 0xDE);
+    LONG needed = 2595;
+    SetLastError(0);
+    EXPECT_FALSE(
+        convert(Name(kMono4530), nullptr, reinterpret_cast<DEVMODEW*>(out.data()), &needed, CDM_DRIVER_DEFAULT));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(needed, 2596);
+    EXPECT_EQ(out[0], 0xDE);
+    ASSERT_TRUE(
+        convert(Name(kMono4530), nullptr, reinterpret_cast<DEVMODEW*>(out.data()), &needed, CDM_DRIVER_DEFAULT));
+    const auto* r = reinterpret_cast<const SettingsRecord*>(out.data());
+    EXPECT_TRUE(IsDriverRecord(&r->dm));
+    EXPECT_STREQ(r->priv.szDriverName, kMono4530);
+    // The same record the document settings call gives for the printer.
+    SettingsRecord viaSpooler = Default(kMono4530);
+    EXPECT_EQ(r->dm.dmPaperSize, viaSpooler.dm.dmPaperSize);
+    EXPECT_EQ(r->priv.wVerDefaultFile, viaSpooler.priv.wVerDefaultFile);
+}
+
+TEST_F(SpoolerCalls, JobAttributesAsTheSpoolerAsks) {
+    auto query = Export<JobAttributesFn>("DrvQueryJobAttributes");
+    ASSERT_NE(query, nullptr);
+    UniquePrinter h = OpenPrinterByName(Name(kColor4235));
+    SettingsRecord r = Default(kColor4235);
+    r.priv.multipage = 3;
+    r.dm.dmCopies = 4;
+    r.dm.dmFields |= DM_COPIES;
+    ATTRIBUTE_INFO_3 a = {};
+    ASSERT_TRUE(query(h.get(), &r.dm, 3, reinterpret_cast<BYTE*>(&a)));
+    EXPECT_EQ(a.dwJobNumberOfPagesPerSide, 6u);
+    EXPECT_EQ(a.dwDrvNumberOfPagesPerSide, 6u);
+    EXPECT_EQ(a.dwJobNumberOfCopies, 4u);
+    EXPECT_EQ(a.dmPrintQuality, r.dm.dmPrintQuality);
+    BYTE untouched[40];
+    memset(untouched, 0xDE, sizeof untouched);
+    EXPECT_FALSE(query(h.get(), &r.dm, 4, untouched));
+    EXPECT_EQ(untouched[0], 0xDE);
+}
+
+// The ready medium and the display names follow the user's locale. Run once in the default
+// (US) environment and once with a German one (QELT_EXPECT_COUNTRY names the country expected).
+TEST_F(SpoolerCalls, MediaAndNamesFollowTheUsersLocale) {
+    wchar_t country[8] = {};
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, country, 8);
+    if (const char* expected = std::getenv("QELT_EXPECT_COUNTRY")) {
+        ASSERT_EQ(_wtoi(country), std::atoi(expected));
+    }
+    const bool german = _wtoi(country) == 49;
+    const bool us = _wtoi(country) == 1;
+    if (!german && !us)
+        GTEST_SKIP() << "locale of this run: country " << testing::PrintToString(std::wstring(country));
+    EXPECT_EQ(Names<64>(kMono2410, DC_MEDIAREADY), std::vector<std::wstring>{german ? L"A4" : L"Letter"});
+    std::vector<std::wstring> bins = Names<24>(kMono2410, DC_BINNAMES);
+    ASSERT_GE(bins.size(), 2u);
+    EXPECT_EQ(bins[1], german ? L"Fach 1" : L"Tray 1");
+    // The default paper follows the country's paper list.
+    EXPECT_EQ(Default(kMono2410).dm.dmPaperSize, german ? DMPAPER_A4 : DMPAPER_LETTER);
+}
+
+// Per-call cost of the calls applications make most, next to one spooler query of the same
+// printer. The figures go to the test's output and its XML properties.
+// Figures for the benchmark run (scripts/bench.sh), not part of the tests.
+TEST_F(SpoolerCalls, DISABLED_Benchmark) {
+    const int kRounds = 40;
+    UniquePrinter h = OpenPrinterByName(Name(kColor2620));
+    SettingsRecord in = Default(kColor2620);
+    in.dm.dmCopies = 2;
+    in.dm.dmFields |= DM_COPIES;
+    SettingsRecord out;
+    std::vector<wchar_t> names(64 * 200);
+    auto time = [&](const char* what, auto call) {
+        call();  // warm
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRounds; ++i)
+            call();
+        const double us =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kRounds;
+        std::printf("%-44s %9.1f us per call\n", what, us);
+        RecordProperty(what, static_cast<int>(us));
+    };
+    time("GetPrinterW level 2", [&] { QueryPrinter(h.get(), 2); });
+    time("GetPrinterW level 5", [&] { QueryPrinter(h.get(), 5); });
+    time("GetPrinterDataW", [&] { GetPrinterDword(h.get(), L"DeviceOption"); });
+    time("DocumentPropertiesW size",
+         [&] { DocumentPropertiesW(nullptr, h.get(), Name(kColor2620), nullptr, nullptr, 0); });
+    time("DocumentPropertiesW default",
+         [&] { DocumentPropertiesW(nullptr, h.get(), Name(kColor2620), &out.dm, nullptr, DM_OUT_BUFFER); });
+    time("DocumentPropertiesW merge", [&] {
+        DocumentPropertiesW(nullptr, h.get(), Name(kColor2620), &out.dm, &in.dm, DM_IN_BUFFER | DM_OUT_BUFFER);
+    });
+    time("DeviceCapabilitiesW PAPERNAMES",
+         [&] { DeviceCapabilitiesW(Name(kColor2620), L"FILE:", DC_PAPERNAMES, names.data(), nullptr); });
+    time("DeviceCapabilitiesW BINNAMES",
+         [&] { DeviceCapabilitiesW(Name(kColor2620), L"FILE:", DC_BINNAMES, names.data(), nullptr); });
+    EXPECT_EQ(out.dm.dmCopies, 2);
+}
+
+}  // namespace
+}  // namespace qelt::test

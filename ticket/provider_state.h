@@ -1,0 +1,61 @@
+// What a print ticket provider object knows about the printer it is bound to: the printer, a copy
+// of its model description, the installed options and the bound settings record, and the page the
+// last capabilities request was about. The conversions read and update it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "model/model_info.h"
+#include "model/settings_record.h"
+#include "platform/spooler.h"
+
+namespace qelt {
+
+struct ProviderState {
+    HANDLE printer = nullptr;  // the caller's handle from BindPrinter; never closed here
+    std::wstring printerName;
+    std::wstring driverName;
+    // A copy of the model table's entry for the printer's driver; null while not loaded.
+    std::unique_ptr<ModelEntry> model;
+    // Installed options, masked with 0x2B; installed sources: optional trays in the low byte, 0x100
+    // for the large-capacity feeder (258).
+    uint16_t deviceOption = 0;
+    uint16_t sourceOption = 0;
+    uint16_t docContents = 0;
+    uint16_t envWarning = 0;
+    // The printer's default merged with the user's default, built at bind time.
+    SettingsRecord boundSettings = {};
+    // The page of the ticket given to the last capabilities request, and the current page size in
+    // 0.1 mm as the capabilities last computed it.
+    int16_t ticketPaper = 0;
+    int16_t ticketOrientation = 0;
+    int16_t pageWidth = 0;
+    int16_t pageHeight = 0;
+};
+
+// Binds state to a printer (forgetting what an earlier bind left): reads the printer's information,
+// loads its model and installed options and builds the bound settings. A printer whose information
+// cannot be read leaves the state without model and bound settings.
+void BindProviderState(ProviderState& state, HANDLE printer);
+
+// Loads the model and the installed options of the bound printer when the bind could not. Returns
+// whether a model is loaded.
+bool EnsureProviderModel(ProviderState& state);
+
+// A working copy of the provider's model, for operations that adjust the model while they run (the
+// settings merge); null without a model or memory.
+std::unique_ptr<ModelEntry> CopyProviderModel(const ProviderState& state);
+
+// The bytes of a settings record that lie inside the spooler's answer it came in (0 for a record
+// outside it): records from the spooler are never read past their block.
+DWORD RecordBytesInBlock(InfoBlock& block, const DEVMODEW* record);
+
+// Whether the platform is newer than Windows NT 4 and the bound printer accepts spooled data: the
+// condition for the second option of the collate and orientation features.
+bool OffersSpooledOptions(const ProviderState& state);
+
+}  // namespace qelt
