@@ -5,6 +5,7 @@
 
 #include "platform/profile.h"
 #include "platform/spooler.h"
+#include "ticket/provider_registration.h"
 
 namespace qelt {
 namespace {
@@ -98,7 +99,20 @@ bool InstallDriverPackage(const DriverPackage& p, const std::wstring& sourceDir,
         *error = ErrorText(L"AddPrinterDriverW", GetLastError());
         return false;
     }
+    // The print system finds the driver's print ticket provider through its class registration,
+    // naming the configuration file as the spooler installed it.
+    std::wstring installed = InstalledDriverFile(p.configFile);
+    if (!RegisterProviderClass(HKEY_LOCAL_MACHINE, installed.c_str())) {
+        *error = ErrorText(L"registering the print ticket provider", GetLastError());
+        return false;
+    }
     return true;
+}
+
+std::wstring InstalledDriverFile(const std::wstring& name) {
+    std::wstring dir = PrinterDriverDirectory();
+    std::wstring versioned = dir + L"\\3\\" + name;
+    return GetFileAttributesW(versioned.c_str()) != INVALID_FILE_ATTRIBUTES ? versioned : dir + L"\\" + name;
 }
 
 bool AddPrinterForDriver(const std::wstring& printerName, const std::wstring& driverName, std::wstring* error) {

@@ -29,9 +29,12 @@ std::vector<SamplePrinter> ReadSamplePrinters(const std::wstring& iniPath);
 // The printer-driver directory of the current environment; empty when unavailable.
 std::wstring PrinterDriverDirectory();
 
-// Copies the package's files from sourceDir and adds the driver. On failure returns false with
-// a message in *error.
+// Copies the package's files from sourceDir, adds the driver and registers its print ticket
+// provider. On failure returns false with a message in *error.
 bool InstallDriverPackage(const DriverPackage& package, const std::wstring& sourceDir, std::wstring* error);
+
+// Where the spooler keeps an installed driver file (the version-3 folder of the driver directory).
+std::wstring InstalledDriverFile(const std::wstring& name);
 
 // Adds a printer on "FILE:" for an installed driver, replacing a printer of that name.
 bool AddPrinterForDriver(const std::wstring& printerName, const std::wstring& driverName, std::wstring* error);

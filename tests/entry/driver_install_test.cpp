@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/spooler.h"
+#include "ticket/provider_identity.h"
 #include "tests/support/driver_installer.h"
 #include "tests/support/paths.h"
 
@@ -47,6 +48,14 @@ TEST(DriverInstall, SpoolerAddsThePrinterAndReportsOurFiles) {
     EXPECT_EQ(FileName(info->pDriverPath), L"QELTREND.DLL");
     // The configuration file was installed where the spooler loads it from.
     EXPECT_NE(GetFileAttributesW(info->pConfigFile), INVALID_FILE_ATTRIBUTES);
+
+    // The installation names the print ticket provider: its class id serves the installed module.
+    std::wstring key = std::wstring(L"Software\\Classes\\CLSID\\") + kProviderClassIdText + L"\\InprocServer32";
+    wchar_t server[MAX_PATH] = {};
+    DWORD bytes = sizeof server;
+    ASSERT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, server, &bytes),
+              ERROR_SUCCESS);
+    EXPECT_EQ(_wcsicmp(server, info->pConfigFile), 0) << testing::PrintToString(std::wstring(server));
 
     InfoBlock level2 = QueryPrinter(h.get(), 2);
     const auto* pi2 = level2.As<PRINTER_INFO_2W>();

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "tests/support/driver_installer.h"
 #include "tests/support/paths.h"
 #include "tests/ticket/provider_fixture.h"
 #include "ticket/provider_identity.h"
-#include "ticket/provider_registration.h"
 
 namespace qelt::test {
 namespace {
@@ -123,34 +123,21 @@ TEST_F(ProviderServer, FailedCreationLeavesNothingCounted) {
     EXPECT_EQ(CanUnload(), S_OK) << "the failed creations left objects counted";
 }
 
-// The class registered for the module of the output folder while the object lives.
-class ProviderRegistration {
-public:
-    explicit ProviderRegistration(HKEY root) : root_(root) {
-        ok_ = RegisterProviderClass(root_, OutputFile(L"QELT_UI.DLL").c_str());
-    }
-    ~ProviderRegistration() { UnregisterProviderClass(root_); }
-    bool ok() const { return ok_; }
-
-private:
-    HKEY root_;
-    bool ok_ = false;
-};
-
-// Wine's COM runtime reads the machine's classes only, so the registration goes there.
+// Installing the driver registers its provider class for the installed module (every test that
+// installs writes that same value, so parallel tests do not disturb each other). Wine's COM
+// runtime reads the machine's classes.
 TEST_F(ProviderServer, CreatesTheProviderThroughItsRegisteredClass) {
-    ProviderRegistration registration(HKEY_LOCAL_MACHINE);
-    ASSERT_TRUE(registration.ok());
+    ASSERT_TRUE(InstallDriver(BasicPackage(L"QELT Provider Class Test")));
     wchar_t registered[MAX_PATH] = {};
     LONG bytes = sizeof registered;
     const std::wstring key = std::wstring(L"CLSID\\") + kProviderClassIdText + L"\\InprocServer32";
     ASSERT_EQ(RegQueryValueW(HKEY_CLASSES_ROOT, key.c_str(), registered, &bytes), ERROR_SUCCESS);
-    EXPECT_EQ(std::wstring(registered), OutputFile(L"QELT_UI.DLL"));
+    EXPECT_EQ(_wcsicmp(registered, InstalledDriverFile(L"QELT_UI.DLL").c_str()), 0)
+        << testing::PrintToString(std::wstring(registered));
     ComPtr<IPrintTicketProvider> provider;
     ASSERT_EQ(
         CoCreateInstance(kProviderClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IPrintTicketProvider, provider.putVoid()),
         S_OK);
-    EXPECT_EQ(CanUnload(), S_FALSE) << "the object comes from this module";
     UniqueBstr uri;
     EXPECT_EQ(provider->QueryDeviceNamespace(uri.put()), S_OK);
     EXPECT_STREQ(uri.get(), kPrivateNamespaceUri);
