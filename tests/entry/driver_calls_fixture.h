@@ -14,6 +14,7 @@
 
 #include "model/settings_record.h"
 #include "tests/model/model_fixture.h"
+#include "tests/support/guarded_buffer.h"
 
 namespace qelt::test {
 
@@ -48,27 +49,6 @@ protected:
 
     std::unique_ptr<DataSet> data_;
     std::vector<RecordedEvent>& events();
-};
-
-// Memory whose last usable byte lies just before a no-access page: a read or write past the
-// requested size faults.
-class GuardedBuffer {
-public:
-    explicit GuardedBuffer(size_t bytes);
-    ~GuardedBuffer();
-    GuardedBuffer(const GuardedBuffer&) = delete;
-    GuardedBuffer& operator=(const GuardedBuffer&) = delete;
-    BYTE* data() const { return data_; }
-    size_t size() const { return bytes_; }
-    template <class T>
-    T* As() const {
-        return reinterpret_cast<T*>(data_);
-    }
-
-private:
-    BYTE* base_ = nullptr;
-    BYTE* data_ = nullptr;
-    size_t bytes_ = 0;
 };
 
 }  // namespace qelt::test

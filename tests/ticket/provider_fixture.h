@@ -17,6 +17,7 @@
 #include "platform/com_decls.h"
 #include "platform/com_ptr.h"
 #include "platform/unique.h"
+#include "tests/support/guarded_buffer.h"
 #include "tests/ticket/xml_test_support.h"
 
 namespace qelt::test {
@@ -65,25 +66,6 @@ void ExpectEveryQNameResolves(IXMLDOMDocument2* document);
 // A settings record out of its base64 text.
 std::optional<SettingsRecord> DecodeRecord(const std::wstring& base64);
 std::wstring EncodeRecord(const SettingsRecord& record);
-
-// Memory whose last usable byte lies just before a no-access page: reading or writing past the
-// requested size faults.
-class GuardedBuffer {
-public:
-    explicit GuardedBuffer(size_t bytes);
-    ~GuardedBuffer();
-    GuardedBuffer(const GuardedBuffer&) = delete;
-    GuardedBuffer& operator=(const GuardedBuffer&) = delete;
-    BYTE* data() const { return data_; }
-    template <class T>
-    T* As() const {
-        return reinterpret_cast<T*>(data_);
-    }
-
-private:
-    BYTE* base_ = nullptr;
-    BYTE* data_ = nullptr;
-};
 
 class ProviderTest : public ComTest {
 protected:
