@@ -5,15 +5,6 @@
 
 namespace qelt {
 
-// The platform may call without a handle (the printer is named only); the printer is then opened
-// for the call so that its information, data and stored record can be read.
-CallPrinter::CallPrinter(HANDLE handle, const wchar_t* name) : handle_(handle) {
-    if (!handle_) {
-        opened_ = OpenPrinterByName(name);
-        handle_ = opened_.get();
-    }
-}
-
 // The record must lie wholly inside the block the spooler filled: a record that claims more than
 // the block holds is treated like a short one.
 const SettingsRecord* UsableStoredRecord(const InfoBlock& block, const DEVMODEW* stored) {

@@ -12,18 +12,6 @@
 
 namespace qelt {
 
-// The printer of one call. Without a handle the printer is opened by name (default access) and
-// closed when the object goes; get() is null when neither works.
-class CallPrinter {
-public:
-    CallPrinter(HANDLE handle, const wchar_t* name);
-    HANDLE get() const { return handle_; }
-
-private:
-    UniquePrinter opened_;
-    HANDLE handle_ = nullptr;
-};
-
 // The stored record a spooler query returned (a pDevMode inside block), when it is a whole
 // 2596-byte record of this driver lying inside the block; null otherwise. Shorter or foreign
 // records are stale: nothing past their own header is read.

@@ -394,13 +394,10 @@ bool BuildDefaultRecordForDriver(const wchar_t* driverName,
 }
 
 bool BuildDefaultRecord(const wchar_t* printerName, HANDLE printer, SettingsRecord* out) {
-    UniquePrinter opened;
-    if (!printer) {
-        opened = OpenPrinterByName(printerName);
-        if (!opened)
-            return false;
-        printer = opened.get();
-    }
+    CallPrinter call(printer, printerName);
+    if (!call.get())
+        return false;
+    printer = call.get();
     InfoBlock info = QueryPrinter(printer, 2);
     const auto* p2 = info.As<PRINTER_INFO_2W>();
     if (!p2 || !p2->pDriverName)

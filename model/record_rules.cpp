@@ -30,16 +30,10 @@ void ApplyBlackFinishUpdate(PrivateSettings* p) {
 }
 
 bool PrinterAcceptsSpooledData(HANDLE printer, const wchar_t* printerName) {
-    UniquePrinter opened;
-    if (!printer) {
-        if (!printerName || !*printerName)
-            return true;
-        opened = OpenPrinterByName(printerName, PRINTER_ALL_ACCESS);
-        if (!opened)
-            return true;
-        printer = opened.get();
-    }
-    InfoBlock info = QueryPrinter(printer, 5);
+    CallPrinter call(printer, printerName, PRINTER_ALL_ACCESS);
+    if (!call.get())
+        return true;
+    InfoBlock info = QueryPrinter(call.get(), 5);
     const auto* p5 = info.As<PRINTER_INFO_5W>();
     if (!p5)
         return true;

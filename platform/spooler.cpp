@@ -13,6 +13,13 @@ UniquePrinter OpenPrinterByName(const wchar_t* name, ACCESS_MASK access) {
     return printer;
 }
 
+CallPrinter::CallPrinter(HANDLE handle, const wchar_t* name, ACCESS_MASK access) : handle_(handle) {
+    if (!handle_) {
+        opened_ = OpenPrinterByName(name, access);
+        handle_ = opened_.get();
+    }
+}
+
 namespace {
 
 // The two-call pattern: learn the size, then fill a block of that size.

@@ -39,6 +39,19 @@ private:
 // Opens a printer by name; an empty handle when it cannot be opened.
 UniquePrinter OpenPrinterByName(const wchar_t* name, ACCESS_MASK access = 0);
 
+// The printer of one call: the caller's handle, or, when the caller named the printer only, the
+// printer opened by name (with the given access) and closed when the object goes. get() is null
+// when neither works.
+class CallPrinter {
+public:
+    CallPrinter(HANDLE handle, const wchar_t* name, ACCESS_MASK access = 0);
+    HANDLE get() const { return handle_; }
+
+private:
+    UniquePrinter opened_;
+    HANDLE handle_ = nullptr;
+};
+
 // GetPrinterW at a level (2, 5, 8, 9 are used); empty when not available.
 InfoBlock QueryPrinter(HANDLE printer, DWORD level);
 
