@@ -1,6 +1,14 @@
 # Sourced by the Wine scripts: a throwaway prefix inside the build tree, headless and quiet.
 # Usage: . wine-env.sh <build-dir>   (QELT_WINEPREFIX, when set, names the prefix folder)
+# Under ctest, a test that holds a prefix of the run's pool (QELT_WINEPREFIX_POOL, resource
+# "wineprefix") runs in that prefix. A prefix with a display of its own (<prefix>.display holds
+# its number) is always used on that display.
 export WINEPREFIX="${QELT_WINEPREFIX:-$1/wineprefix}"
+if [ -n "${QELT_WINEPREFIX_POOL:-}" ] && [ -n "${CTEST_RESOURCE_GROUP_0_WINEPREFIX:-}" ]; then
+    pool_id=${CTEST_RESOURCE_GROUP_0_WINEPREFIX#id:}
+    export WINEPREFIX="$QELT_WINEPREFIX_POOL-${pool_id%%,*}"
+fi
+[ -f "$WINEPREFIX.display" ] && export DISPLAY=":$(cat "$WINEPREFIX.display")"
 export WINEDEBUG="${QELT_WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
