@@ -7,6 +7,7 @@
 #include "entry/document_properties.h"
 #include "entry/fault_guard.h"
 #include "entry/job_attributes.h"
+#include "entry/printer_event.h"
 
 // Document settings: the sheet (info given) or a record request (header in lParam).
 // Returns -1 on failure with the last error of the failing step.
@@ -61,4 +62,25 @@ extern "C" BOOL WINAPI DrvQueryJobAttributes(HANDLE hPrinter,
                                              DWORD dwLevel,
                                              LPBYTE lpAttributeInfo) {
     return qelt::QueryJobAttributesWorker(hPrinter, pDevMode, dwLevel, lpAttributeInfo);
+}
+
+// Printer events of the spooler (initialise, cache refresh); other events are acknowledged.
+// TRUE, except FALSE when a cache refresh cannot take the spooler's identity.
+extern "C" BOOL WINAPI DrvPrinterEvent(LPWSTR pPrinterName, INT DriverEvent, DWORD Flags, LPARAM lParam) {
+    (void)Flags;
+    (void)lParam;
+    return qelt::PrinterEventWorker(pPrinterName, DriverEvent);
+}
+
+// Driver upgrade (level 1, DRIVER_UPGRADE_INFO_1W): the model is read afresh and the printer
+// initialised again. FALSE with ERROR_INVALID_PARAMETER for bad arguments or a printer that
+// cannot be opened with full access.
+extern "C" BOOL WINAPI DrvUpgradePrinter(DWORD dwLevel, LPBYTE pDriverUpgradeInfo) {
+    return qelt::UpgradePrinterWorker(dwLevel, pDriverUpgradeInfo);
+}
+
+// Every job may print: nothing is inspected or written.
+extern "C" BOOL WINAPI DevQueryPrintEx(PDEVQUERYPRINT_INFO pDQPInfo) {
+    (void)pDQPInfo;
+    return TRUE;
 }

@@ -57,6 +57,13 @@ std::wstring EntryName(const wchar_t* driverName) {
     return name;
 }
 
+// The data files of a driver, as the index in the driver directory names them.
+ModelFiles FilesOfDriver(const std::wstring& name) {
+    std::wstring dir = DriverDirectory();
+    std::shared_ptr<const IniFile> index = IniFile::Shared(dir.empty() ? dir : dir + L"\\" + kIndexFileName);
+    return ModelFilesOf(*index, dir, name.c_str());
+}
+
 ModelEntry* FindLocked(const std::wstring& name) {
     for (ModelEntry* e : g_entries)
         if (name == e->info.szModelName)
@@ -150,9 +157,7 @@ bool EnsureModel(const wchar_t* driverName, VersionStamp* stamp, bool force) {
     std::wstring name = EntryName(driverName);
     CriticalSectionLock lock(&Module().modelTableLock);
 
-    std::wstring dir = DriverDirectory();
-    std::shared_ptr<const IniFile> index = IniFile::Shared(dir.empty() ? dir : dir + L"\\" + kIndexFileName);
-    ModelFiles files = ModelFilesOf(*index, dir, name.c_str());
+    ModelFiles files = FilesOfDriver(name);
     std::shared_ptr<const IniFile> initData2 = IniFile::Shared(files.initData2);
     std::shared_ptr<const IniFile> initData3 = IniFile::Shared(files.initData3);
     std::shared_ptr<const IniFile> defaults = IniFile::Shared(files.defaultFile);
@@ -232,6 +237,26 @@ void ReleaseModelTable() {
     g_retired.clear();
     g_retired.shrink_to_fit();
     g_common = {};
+}
+
+void DiscardModelTable() {
+    CriticalSectionLock lock(&Module().modelTableLock);
+    g_retired.insert(g_retired.end(), g_entries.begin(), g_entries.end());
+    g_entries.clear();
+    g_common = {};
+}
+
+void DeleteModelCacheFiles(const wchar_t* driverName) {
+    ModelFiles files = FilesOfDriver(EntryName(driverName));
+    CriticalSectionLock lock(&Module().modelTableLock);
+    for (const std::wstring& name : {files.initData1Name, files.defaultFileName})
+        if (!name.empty())
+            DeleteFileW(CachePath(CacheDirectory(), name).c_str());
+}
+
+void InstallPredefinedUserPapers(const wchar_t* driverName) {
+    MergePredefinedUserPapers(FilesOfDriver(EntryName(driverName)).initData3.c_str());
+    RefreshUserPaperCache();
 }
 
 void FillCompiledPaperNames(HMODULE module) {

@@ -39,6 +39,17 @@ ModelTableStatus ModelTableState();
 // Frees every entry and forgets the common tables (process detach; tests).
 void ReleaseModelTable();
 
+// Forgets every entry and the common tables so that the next ensure reads them again (driver
+// upgrade). Entries stay readable for callers that still hold them.
+void DiscardModelTable();
+
+// Deletes the common cache file and the model cache file of a driver.
+void DeleteModelCacheFiles(const wchar_t* driverName);
+
+// Merges the predefined user papers of a driver's InitDataFile3 into the user file and reloads
+// the user-paper cache (printer installation).
+void InstallPredefinedUserPapers(const wchar_t* driverName);
+
 // The two module-attach steps of the model: the paper id table's names from the module's own
 // string table, and the user-paper cache.
 void FillCompiledPaperNames(HMODULE module);

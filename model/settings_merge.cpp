@@ -647,6 +647,15 @@ bool NewerSystem() {
     return Module().osVersion.dwMajorVersion >= 6;
 }
 
+// An option value as decimal text in the printer's section of the user INI file.
+void WriteOptionText(HANDLE printer, const wchar_t* key, int value) {
+    const wchar_t* ini = Module().userIniPath;
+    std::wstring section = OptionSection(printer);
+    if (section.empty() || !ini[0] || !EnsureUnicodeProfile(ini))
+        return;
+    WriteProfileText(ini, section.c_str(), key, std::to_wstring(value).c_str());
+}
+
 }  // namespace
 
 void StorePrinterOptions(HANDLE printer, const SettingsRecord& r) {
@@ -654,12 +663,15 @@ void StorePrinterOptions(HANDLE printer, const SettingsRecord& r) {
     SetPrinterDword(printer, L"SourceOption", static_cast<uint16_t>(r.priv.SourceOption));
     SetPrinterDword(printer, L"EnvDocContents", static_cast<uint16_t>(r.priv.DocContents));
     SetPrinterDword(printer, L"EnvWarningDisplay", static_cast<uint16_t>(r.priv.EnvWarningDlg));
-    const wchar_t* ini = Module().userIniPath;
-    std::wstring section = NewerSystem() ? OptionSection(printer) : std::wstring();
-    if (section.empty() || !ini[0] || !EnsureUnicodeProfile(ini))
+    if (!NewerSystem())
         return;
-    WriteProfileText(ini, section.c_str(), L"SourceOption", std::to_wstring(r.priv.SourceOption).c_str());
-    WriteProfileText(ini, section.c_str(), L"DeviceOption", std::to_wstring(r.priv.DeviceOption).c_str());
+    WriteOptionText(printer, L"SourceOption", r.priv.SourceOption);
+    WriteOptionText(printer, L"DeviceOption", r.priv.DeviceOption);
+}
+
+void StoreInstalledOption(HANDLE printer, const wchar_t* key, DWORD value) {
+    SetPrinterDword(printer, key, value);
+    WriteOptionText(printer, key, static_cast<int>(value));
 }
 
 void RefreshPrinterOptions(HANDLE printer, SettingsRecord* r) {

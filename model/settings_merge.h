@@ -28,6 +28,10 @@ int PosterDirection(const SettingsRecord& record, const ModelEntry& model);
 void RefreshPrinterOptions(HANDLE printer, SettingsRecord* record);
 void StorePrinterOptions(HANDLE printer, const SettingsRecord& record);
 
+// Writes one installed-option value ("DeviceOption" or "SourceOption") as printer data and as
+// decimal text into the printer's section of the user INI file (printer installation).
+void StoreInstalledOption(HANDLE printer, const wchar_t* key, DWORD value);
+
 // Copies source into a destination record that keeps its own layout (dmSize, dmDriverExtra,
 // dmDriverVersion; dmSpecVersion after its dmSize). Returns the bytes copied, or -1 for a
 // source or destination whose layout is not known.

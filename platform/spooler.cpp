@@ -84,7 +84,7 @@ bool SetPrinterDword(HANDLE printer, const wchar_t* name, DWORD value) {
 }
 
 bool SetPrinterText(HANDLE printer, const wchar_t* name, const wchar_t* text) {
-    DWORD bytes = static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t));
+    DWORD bytes = static_cast<DWORD>(wcslen(text) * sizeof(wchar_t));
     return printer && SetPrinterDataW(printer, const_cast<wchar_t*>(name), REG_SZ,
                                       reinterpret_cast<BYTE*>(const_cast<wchar_t*>(text)), bytes) == ERROR_SUCCESS;
 }

@@ -62,6 +62,7 @@ InfoBlock QueryPrinterDriver(HANDLE printer, DWORD level);
 std::optional<DWORD> GetPrinterDword(HANDLE printer, const wchar_t* name);
 std::optional<std::wstring> GetPrinterText(HANDLE printer, const wchar_t* name);
 bool SetPrinterDword(HANDLE printer, const wchar_t* name, DWORD value);
+// Texts are stored as REG_SZ without their terminating NUL (readers take the value's length).
 bool SetPrinterText(HANDLE printer, const wchar_t* name, const wchar_t* text);
 
 // The dependent files of the printer's driver (level 3), as full paths.

@@ -28,7 +28,7 @@ boot_pool() {
     local i pids=() rc=0
     for ((i = 0; i < jobs; i++)); do
         start_display $i || return 1
-        (QELT_WINEPREFIX=$(pool_prefix $i); . "$here/wine-env.sh" "$build"; wine_start) &
+        (QELT_WINEPREFIX=$(pool_prefix $i); . "$here/wine-env.sh" "$build"; wine_start && wine_keep_desktop) &
         pids+=($!)
     done
     for pid in "${pids[@]}"; do wait "$pid" || rc=1; done

@@ -34,6 +34,16 @@ wine_start() {
     "$WINE64" wineboot </dev/null >/dev/null 2>&1
 }
 
+# Keeps the prefix's desktop process for as long as the server runs. Wine ends the desktop a
+# moment after the last program that used it, and the next program then starts a new one that
+# inherits its output handles: a test runner reading that program's output waits for the
+# desktop to end (10-20 s). An idle window keeps one desktop, started here without our output.
+wine_keep_desktop() {
+    "$WINE64" notepad.exe </dev/null >/dev/null 2>&1 &
+    # Returns once the desktop is up.
+    "$WINE64" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
+}
+
 wine_stop() {
     "$WINESERVER" -k 2>/dev/null || true
 }
