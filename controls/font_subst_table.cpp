@@ -159,10 +159,13 @@ int LoadFontSubstitutions(FontSubstitutions* s) {
     s->entries.clear();
     if (!s->haveTable)
         return 1;
+    // Every user may write the file: a stored index outside the font list means no substitution.
+    const long fontCount = static_cast<long>(s->fonts.size());
     std::vector<std::wstring> keys = ReadSectionKeys(s->iniPath.c_str(), s->section.c_str());
     for (size_t i = 0; i < keys.size() && i < kMaxStoredKeys; ++i) {
         std::wstring value = ReadProfileText(s->iniPath.c_str(), s->section.c_str(), keys[i].c_str(), 32);
-        s->entries.push_back(MakeEntry(keys[i], static_cast<int32_t>(wcstol(value.c_str(), nullptr, 10))));
+        long index = wcstol(value.c_str(), nullptr, 10);
+        s->entries.push_back(MakeEntry(keys[i], index >= 0 && index < fontCount ? static_cast<int32_t>(index) : -1));
     }
     MergeDefaults(s);
     return 0;

@@ -150,6 +150,31 @@ TEST_F(FontSubstStore, StoredEntriesComeFirstAndDefaultsAreMergedIn) {
     EXPECT_EQ(Entries(), (E{{L"Arial", -1}, {L"Verdana", 0}, {L"Times New Roman", 2}, {L"Courier New", 3}}));
 }
 
+TEST_F(FontSubstStore, StoredIndexesOutsideTheFontListMeanNoSubstitution) {
+    ASSERT_TRUE(EnsureUnicodeProfile(subst.iniPath.c_str()));
+    const std::wstring last = std::to_wstring(subst.fonts.size() - 1);
+    const std::wstring past = std::to_wstring(subst.fonts.size());
+    struct Case {
+        const wchar_t* face;
+        std::wstring stored;
+        int index;
+    } cases[] = {
+        {L"Face A", last, static_cast<int>(subst.fonts.size()) - 1},
+        {L"Face B", past, -1},
+        {L"Face C", L"99999999999", -1},
+        {L"Face D", L"-7", -1},
+        {L"Face E", L"junk", 0},
+    };
+    for (const Case& c : cases)
+        WriteProfileText(subst.iniPath.c_str(), subst.section.c_str(), c.face, c.stored.c_str());
+    EXPECT_EQ(LoadFontSubstitutions(&subst), 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_LT(i, subst.entries.size());
+        EXPECT_STREQ(subst.entries[i].faceName, cases[i].face);
+        EXPECT_EQ(subst.entries[i].printerFont, cases[i].index) << testing::PrintToString(cases[i].stored);
+    }
+}
+
 TEST_F(FontSubstStore, ReadsAtMost93StoredKeys) {
     ASSERT_TRUE(EnsureUnicodeProfile(subst.iniPath.c_str()));
     for (int i = 0; i < 100; ++i)
