@@ -235,6 +235,27 @@ TEST_F(PrinterEvents, LocalPrintersGetTheDriversPrintProcessor) {
     EXPECT_STREQ(block.As<PRINTER_INFO_2W>()->pPrintProcessor, L"QELTPP3");
 }
 
+TEST_F(PrinterEvents, OnWindowsNT4TheDriverRegistersItsOwnPrintProcessor) {
+    Module().osVersion.dwMajorVersion = 4;
+    UniquePrinter printer = Open(kMono2410);
+    InfoBlock driver = QueryPrinterDriver(printer.get(), 2);
+    ASSERT_TRUE(driver.As<DRIVER_INFO_2W>());
+    std::wstring driverPath = driver.As<DRIVER_INFO_2W>()->pDriverPath;
+    const std::wstring shipped = driverPath.substr(0, driverPath.find_last_of(L'\\') + 1) + L"QELTPP2.dll";
+    ASSERT_TRUE(CopyFileW(driverPath.c_str(), shipped.c_str(), FALSE));
+
+    ASSERT_TRUE(Initialise(kMono2410));
+    DeleteFileW(shipped.c_str());
+    InfoBlock block = QueryPrinter(printer.get(), 2);
+    ASSERT_TRUE(block.As<PRINTER_INFO_2W>());
+    EXPECT_STREQ(block.As<PRINTER_INFO_2W>()->pPrintProcessor, L"QELTPP2");
+    wchar_t directory[MAX_PATH];
+    DWORD needed = 0;
+    ASSERT_TRUE(GetPrintProcessorDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(directory), sizeof directory,
+                                            &needed));
+    EXPECT_NE(GetFileAttributesW((std::wstring(directory) + L"\\QELTPP2.dll").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(PrinterEvents, CacheRefreshRunsOnlyUpToVersion5) {
     struct Case {
         DWORD major;
