@@ -194,6 +194,8 @@ DWORD CapabilityQuery::Answer(WORD index, void* output) {
         case DC_STAPLE:
             return (r.priv.DeviceOption & 0x01) ? 1 : 0;
         case DC_COLORDEVICE:
+            // Colour models say so: applications offer colour only to colour devices.
+            return (info.dwCaps & Cap::Monochrome) ? 0 : 1;
         case DC_NUP:
             return 0;
         default:

@@ -117,6 +117,7 @@ LONG WithoutSheet(DOCUMENTPROPERTYHEADER* header) {
     }
     RefreshPrinterOptions(printer.get(), work.get());
     work->dm.dmFields |= defaultFields;
+    MatchDuplexField(work.get());
     if (modify && !IsVerificationAccount()) {
         if (collateAsked)
             work->dm.dmFields |= DM_COLLATE;

@@ -69,17 +69,21 @@ InstallerOptions ReadInstallerOptions(const wchar_t* printerName) {
     return options;
 }
 
-void ApplyInstallerOptions(HANDLE printer, const wchar_t* printerName, const UserDefaults& defaults,
-                           const InstallerOptions& options) {
+// The duplex unit counts as installed on every model that has one built in or can take one; a
+// model that cannot print both sides never reports one.
+void ApplyInstallerOptions(HANDLE printer, const wchar_t* printerName, uint32_t modelCaps,
+                           const UserDefaults& defaults, const InstallerOptions& options) {
+    const bool duplexUnit = (modelCaps & (Cap::Duplex | Cap::DuplexOption)) != 0;
+    const DWORD duplexBit = duplexUnit ? kDeviceDuplexUnit : 0;
     if (options.installed == -1) {
-        StoreInstalledOption(printer, L"DeviceOption", kDeviceDuplexUnit | (defaults.UDHdd ? kDeviceHardDisk : 0));
+        StoreInstalledOption(printer, L"DeviceOption", duplexBit | (defaults.UDHdd ? kDeviceHardDisk : 0));
         return;
     }
     const bool hardDisk = defaults.UDHideHDD && defaults.UDHdd;
-    StoreInstalledOption(printer, L"DeviceOption", kDeviceDuplexUnit | (hardDisk ? kDeviceHardDisk : 0));
+    StoreInstalledOption(printer, L"DeviceOption", duplexBit | (hardDisk ? kDeviceHardDisk : 0));
     const DWORD installed = static_cast<DWORD>(options.installed);
     StoreInstalledOption(printer, L"SourceOption", (installed & 0x01) | ((installed & 0x10) ? 0x100 : 0));
-    if (options.duplexPrinting == 2)
+    if (options.duplexPrinting == 2 && duplexUnit)
         SetDuplexInStoredRecords(printer, printerName);
 }
 

@@ -21,10 +21,11 @@ std::wstring InstallerFilePath();
 // The installer's choices for a printer; a missing file or section gives the defaults.
 InstallerOptions ReadInstallerOptions(const wchar_t* printerName);
 
-// Writes the printer's installed options from the installer's choices and the model's user
-// defaults, and turns duplex printing on in its stored records when the installer asks for it.
-void ApplyInstallerOptions(HANDLE printer, const wchar_t* printerName, const UserDefaults& defaults,
-                           const InstallerOptions& options);
+// Writes the printer's installed options from the installer's choices, the model's capabilities
+// and its user defaults, and turns duplex printing on in its stored records when the installer
+// asks for it.
+void ApplyInstallerOptions(HANDLE printer, const wchar_t* printerName, uint32_t modelCaps,
+                           const UserDefaults& defaults, const InstallerOptions& options);
 
 // Sets duplex printing (long edge, duplex unit installed) in the printer's global and per-user
 // default records. False when the records cannot be read or stored.

@@ -59,14 +59,16 @@ void PreparePrinter(HANDLE printer, const wchar_t* printerName) {
     InstallPredefinedUserPapers(driverName.c_str());
     EnsureModel(driverName.c_str());
     UserDefaults defaults;
+    uint32_t caps = 0;
     {
         CriticalSectionLock lock(&Module().modelTableLock);
         const ModelEntry* model = FindModelEntry(driverName.c_str());
         if (!model)
             return;
         defaults = model->userDefaults;
+        caps = model->info.dwCaps;
     }
-    ApplyInstallerOptions(printer, printerName, defaults, ReadInstallerOptions(printerName));
+    ApplyInstallerOptions(printer, printerName, caps, defaults, ReadInstallerOptions(printerName));
 }
 
 }  // namespace

@@ -669,6 +669,13 @@ void StorePrinterOptions(HANDLE printer, const SettingsRecord& r) {
     WriteOptionText(printer, L"DeviceOption", r.priv.DeviceOption);
 }
 
+void MatchDuplexField(SettingsRecord* r) {
+    if (r->priv.DeviceOption & 0x08)
+        r->dm.dmFields |= DM_DUPLEX;
+    else
+        r->dm.dmFields &= ~DM_DUPLEX;
+}
+
 void StoreInstalledOption(HANDLE printer, const wchar_t* key, DWORD value) {
     SetPrinterDword(printer, key, value);
     WriteOptionText(printer, key, static_cast<int>(value));
@@ -690,6 +697,7 @@ void RefreshPrinterOptions(HANDLE printer, SettingsRecord* r) {
     if (!deviceOption)
         return StorePrinterOptions(printer, *r);
     r->priv.DeviceOption = static_cast<int16_t>(*deviceOption & 0x2B);
+    MatchDuplexField(r);
     std::optional<DWORD> sourceOption = read(L"SourceOption");
     if (!sourceOption)
         return StorePrinterOptions(printer, *r);

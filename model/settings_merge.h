@@ -26,6 +26,9 @@ int PosterDirection(const SettingsRecord& record, const ModelEntry& model);
 // from version 6 on, then the printer data). When a value cannot be read the record's own
 // values are stored to the printer instead.
 void RefreshPrinterOptions(HANDLE printer, SettingsRecord* record);
+
+// The record announces duplex (DM_DUPLEX) exactly while the printer has its duplex unit.
+void MatchDuplexField(SettingsRecord* record);
 void StorePrinterOptions(HANDLE printer, const SettingsRecord& record);
 
 // Writes one installed-option value ("DeviceOption" or "SourceOption") as printer data and as

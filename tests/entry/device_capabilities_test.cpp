@@ -59,11 +59,12 @@ TEST_F(CapabilityCall, AnswersTheFixedIndexesPerModel) {
         const wchar_t* driver;
         DWORD ppm;
         DWORD trueType;
+        DWORD color;
     } models[] = {
-        {kMono2410, 24, DCTT_BITMAP},
-        {kColor2620, 26, DCTT_BITMAP},
-        {kMono4530, 45, DCTT_BITMAP | DCTT_DOWNLOAD | DCTT_SUBDEV | DCTT_DOWNLOAD_OUTLINE},
-        {kColor4235, 35, DCTT_BITMAP | DCTT_DOWNLOAD | DCTT_SUBDEV | DCTT_DOWNLOAD_OUTLINE},
+        {kMono2410, 24, DCTT_BITMAP, 0},
+        {kColor2620, 26, DCTT_BITMAP, 1},
+        {kMono4530, 45, DCTT_BITMAP | DCTT_DOWNLOAD | DCTT_SUBDEV | DCTT_DOWNLOAD_OUTLINE, 0},
+        {kColor4235, 35, DCTT_BITMAP | DCTT_DOWNLOAD | DCTT_SUBDEV | DCTT_DOWNLOAD_OUTLINE, 1},
     };
     for (const Model& m : models) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(m.driver)));
@@ -82,7 +83,7 @@ TEST_F(CapabilityCall, AnswersTheFixedIndexesPerModel) {
             {DC_PRINTRATE, m.ppm},
             {DC_PRINTRATEPPM, m.ppm},
             {DC_PRINTRATEUNIT, 1},
-            {DC_COLORDEVICE, 0},
+            {DC_COLORDEVICE, m.color},
             {DC_NUP, 0},
             {DC_COLLATE, 1},
             // Indexes the driver does not answer.

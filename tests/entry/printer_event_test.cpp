@@ -66,13 +66,15 @@ protected:
 };
 
 TEST_F(PrinterEvents, FirstInitialisationWritesThePrintersValuesOnce) {
+    // The VQ-2410 cannot print both sides: it never reports a duplex unit.
     struct Case {
         const wchar_t* driver;
         DWORD freeMem;
         DWORD directRaster;
+        DWORD deviceOption;
     } cases[] = {
-        {kMono2410, 3696, 1},
-        {kMono4530, 7792, 0},
+        {kMono2410, 3696, 1, 0x00},
+        {kMono4530, 7792, 0, 0x08},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.driver)));
@@ -84,14 +86,15 @@ TEST_F(PrinterEvents, FirstInitialisationWritesThePrintersValuesOnce) {
         EXPECT_EQ(GetPrinterDword(printer.get(), L"PrinterData"), 1u);
         EXPECT_EQ(GetPrinterDword(printer.get(), L"FreeMem"), c.freeMem);
         EXPECT_EQ(GetPrinterDword(printer.get(), L"DirectRaster"), c.directRaster);
-        EXPECT_EQ(GetPrinterDword(printer.get(), L"DeviceOption"), 0x08u);
+        EXPECT_EQ(GetPrinterDword(printer.get(), L"DeviceOption"), c.deviceOption);
         // The default font of the string module, as text.
         EXPECT_EQ(GetPrinterText(printer.get(), L"DefaultFont"), L"Courier");
         DWORD type = 0, needed = 0;
         GetPrinterDataW(printer.get(), const_cast<wchar_t*>(L"DefaultFont"), &type, nullptr, 0, &needed);
         EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
         // The installed options also reach the user INI file, which the settings calls read first.
-        EXPECT_EQ(IniValue(PrinterOf(c.driver) + L", Device Option", L"DeviceOption"), L"8");
+        EXPECT_EQ(IniValue(PrinterOf(c.driver) + L", Device Option", L"DeviceOption"),
+                  std::to_wstring(c.deviceOption));
 
         // A later initialisation keeps what the first one wrote, but not the installed options.
         ASSERT_TRUE(SetPrinterDword(printer.get(), L"PrinterData", 5));
@@ -104,12 +107,13 @@ TEST_F(PrinterEvents, FirstInitialisationWritesThePrintersValuesOnce) {
         EXPECT_EQ(GetPrinterDword(printer.get(), L"FreeMem"), 1u);
         EXPECT_EQ(GetPrinterDword(printer.get(), L"DirectRaster"), 9u);
         EXPECT_EQ(GetPrinterText(printer.get(), L"DefaultFont"), L"Sentinel");
-        EXPECT_EQ(GetPrinterDword(printer.get(), L"DeviceOption"), 0x08u);
+        EXPECT_EQ(GetPrinterDword(printer.get(), L"DeviceOption"), c.deviceOption);
     }
 }
 
 TEST_F(PrinterEvents, InstalledOptionsFollowTheInstallerFileAndTheModelsHardDisk) {
-    // The VQ-2410 hides its hard disk (UDHideHDD 1), the VQ-2620C does not; both say it is there.
+    // The VQ-2410 hides its hard disk (UDHideHDD 1) and has no duplex unit; the VQ-2620C shows
+    // its hard disk and has one built in. Both say the hard disk is there.
     data_->SetKey(L"VQ2410D.DAT", "OPTION", "UDHdd", "1");
     data_->SetKey(L"VQ2620CD.DAT", "OPTION", "UDHdd", "1");
     constexpr DWORD kUntouched = 0x77;
@@ -119,15 +123,15 @@ TEST_F(PrinterEvents, InstalledOptionsFollowTheInstallerFileAndTheModelsHardDisk
         DWORD deviceOption;
         DWORD sourceOption;
     } cases[] = {
-        {kMono2410, nullptr, 0x0A, kUntouched},
+        {kMono2410, nullptr, 0x02, kUntouched},
         {kColor2620, nullptr, 0x0A, kUntouched},
-        {kMono2410, L"17", 0x0A, 0x101},
+        {kMono2410, L"17", 0x02, 0x101},
         {kColor2620, L"17", 0x08, 0x101},
-        {kMono2410, L"0", 0x0A, 0},
-        {kMono2410, L"1", 0x0A, 0x01},
-        {kMono2410, L"16", 0x0A, 0x100},
-        {kMono2410, L"-2", 0x0A, 0x100},
-        {kMono2410, L"junk", 0x0A, 0},
+        {kMono2410, L"0", 0x02, 0},
+        {kMono2410, L"1", 0x02, 0x01},
+        {kMono2410, L"16", 0x02, 0x100},
+        {kMono2410, L"-2", 0x02, 0x100},
+        {kMono2410, L"junk", 0x02, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.driver)) +
@@ -148,9 +152,10 @@ TEST_F(PrinterEvents, InstallerDuplexPrintingTurnsDuplexOnInTheStoredRecords) {
         const wchar_t* duplexPrinting;
         bool duplex;
     } cases[] = {
-        {kMono2410, L"2", true},
+        {kMono4530, L"2", true},
         {kColor2620, L"1", false},
         {kColor4235, nullptr, false},
+        {kMono2410, L"2", false},  // no duplex unit to print with
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.driver)));
@@ -233,6 +238,27 @@ TEST_F(PrinterEvents, LocalPrintersGetTheDriversPrintProcessor) {
     InfoBlock block = QueryPrinter(printer.get(), 2);
     ASSERT_TRUE(block.As<PRINTER_INFO_2W>());
     EXPECT_STREQ(block.As<PRINTER_INFO_2W>()->pPrintProcessor, L"QELTPP3");
+}
+
+TEST_F(PrinterEvents, AnInitialisedPrinterStillPrints) {
+    ASSERT_TRUE(Initialise(kColor2620));
+    const std::wstring output = data_->Path(L"page.prn");
+    HDC dc = CreateDCW(nullptr, Name(kColor2620), nullptr, nullptr);
+    ASSERT_TRUE(dc);
+    DOCINFOW doc = {sizeof doc, L"Initialised printer", output.c_str(), nullptr, 0};
+    EXPECT_GT(StartDocW(dc, &doc), 0);
+    EXPECT_GT(StartPage(dc), 0);
+    TextOutW(dc, 100, 100, L"Hello", 5);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    // The spooler hands the job to the port once it is complete.
+    WIN32_FILE_ATTRIBUTE_DATA file = {};
+    for (int i = 0; i < 100 && !(GetFileAttributesExW(output.c_str(), GetFileExInfoStandard, &file) &&
+                                 file.nFileSizeLow > 0);
+         ++i)
+        Sleep(50);
+    EXPECT_GT(file.nFileSizeLow, 0u);
 }
 
 TEST_F(PrinterEvents, OnWindowsNT4TheDriverRegistersItsOwnPrintProcessor) {

@@ -70,6 +70,25 @@ TEST_F(SettingsRequest, DefaultRecordCarriesTheModelsFieldsAndVersions) {
     }
 }
 
+TEST_F(SettingsRequest, DuplexFieldFollowsThePrintersDuplexUnit) {
+    struct Case {
+        const wchar_t* driver;
+        int deviceOption;
+        bool duplexField;
+    } cases[] = {
+        {kMono2410, 0x08, true},   // the model's default has no unit, the printer reports one
+        {kColor2620, 0x00, false}, // built in by default, the printer reports none
+        {kColor2620, 0x09, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.driver)) + " " + std::to_string(c.deviceOption));
+        SetInstalledOptions(c.driver, c.deviceOption, 0);
+        const SettingsRecord r = DefaultRecordOf(c.driver);
+        EXPECT_EQ(r.priv.DeviceOption, c.deviceOption);
+        EXPECT_EQ((r.dm.dmFields & DM_DUPLEX) != 0, c.duplexField) << std::hex << r.dm.dmFields;
+    }
+}
+
 TEST_F(SettingsRequest, SizeQueriesBuildNothing) {
     for (DWORD mode : {DWORD{0}, DWORD{DM_OUT_BUFFER}}) {
         SCOPED_TRACE(mode);

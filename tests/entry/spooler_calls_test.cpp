@@ -165,11 +165,12 @@ TEST_F(SpoolerCalls, DeviceCapabilitiesAnswersEveryIndexPerModel) {
         DWORD ppm;
         DWORD trueType;
         DWORD resolutions;
+        DWORD color;
     } models[] = {
-        {kMono2410, 24, 1, 2},
-        {kColor2620, 26, 1, kNone},
-        {kMono4530, 45, 15, kNone},
-        {kColor4235, 35, 15, kNone},
+        {kMono2410, 24, 1, 2, 0},
+        {kColor2620, 26, 1, kNone, 1},
+        {kMono4530, 45, 15, kNone, 0},
+        {kColor4235, 35, 15, kNone, 1},
     };
     for (const Model& m : models) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(m.driver)));
@@ -192,7 +193,7 @@ TEST_F(SpoolerCalls, DeviceCapabilitiesAnswersEveryIndexPerModel) {
             {DC_PRINTRATEUNIT, 1},
             {DC_STAPLE, 0},
             {DC_PRINTRATEPPM, m.ppm},
-            {DC_COLORDEVICE, 0},
+            {DC_COLORDEVICE, m.color},
             {DC_NUP, 0},
             {DC_ENUMRESOLUTIONS, m.resolutions},
             {DC_FILEDEPENDENCIES, 0},
