@@ -1,88 +1,92 @@
-// Command-line host: installs the driver into the spooler and drives it as the print system and
-// applications do.
-//   qelthost demo <folder>   install every sample printer of <folder>\printers.ini, list them and
-//                            report what the driver answers for each
-//   qelthost list            list the installed printers with their driver files
+// Command-line host: installs the driver into the print spooler and drives it the way the print
+// system and applications do (winspool calls, the driver's printer event, its print ticket
+// provider). Every verb has --help; errors are one line on standard error with a non-zero exit
+// status, 2 for a wrong command line.
 #include <windows.h>
-#include <winspool.h>
 #include <objbase.h>
 
-#include <cstdio>
-#include <string>
+#include <span>
 
-#include "host/demo_report.h"
-#include "host/package_install.h"
-#include "platform/spooler.h"
+#include "host/cli.h"
+#include "host/verbs.h"
 
-namespace qelt {
+namespace qelt::host {
 namespace {
 
-std::wstring FileName(const wchar_t* path) {
-    std::wstring p = path ? path : L"";
-    return p.substr(p.find_last_of(L'\\') + 1);
+const Verb* const kVerbs[] = {&kInstallVerb, &kPrintersVerb, &kCapsVerb, &kSettingsVerb,
+                              &kTicketVerb,  &kOptionsVerb,  &kDemoVerb};
+
+const Verb* FindVerb(std::wstring_view name) {
+    for (const Verb* verb : kVerbs) {
+        if (name == verb->name)
+            return verb;
+    }
+    return nullptr;
 }
 
-int ListPrinters() {
-    DWORD needed = 0, count = 0;
-    EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
-    InfoBlock block(needed);
-    if (!needed || !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, block.data(), needed, &needed, &count)) {
-        std::wprintf(L"no printers installed\n");
-        return 1;
-    }
-    const auto* printers = block.As<PRINTER_INFO_2W>();
-    std::wprintf(L"%-22ls %-26ls %-6ls %-12ls %-13ls %ls\n", L"Printer", L"Driver", L"Port", L"Config file",
-                 L"Data file", L"Record size");
-    for (DWORD i = 0; i < count; ++i) {
-        const PRINTER_INFO_2W& p = printers[i];
-        UniquePrinter h = OpenPrinterByName(p.pPrinterName);
-        InfoBlock driver = QueryPrinterDriver(h.get(), 2);
-        const auto* d = driver.As<DRIVER_INFO_2W>();
-        // The record size the driver answers for the printer, through the platform's call.
-        LONG size = DocumentPropertiesW(nullptr, h.get(), p.pPrinterName, nullptr, nullptr, 0);
-        std::wprintf(L"%-22ls %-26ls %-6ls %-12ls %-13ls %ld\n", p.pPrinterName, p.pDriverName, p.pPortName,
-                     d ? FileName(d->pConfigFile).c_str() : L"?", d ? FileName(d->pDataFile).c_str() : L"?", size);
-    }
-    return 0;
+std::wstring Usage(const Verb& verb) {
+    std::wstring text = L"usage: qelthost ";
+    text += verb.name;
+    if (*verb.synopsis)
+        text += std::wstring(L" ") + verb.synopsis;
+    return text;
 }
 
-int Demo(const std::wstring& folder) {
-    auto printers = ReadSamplePrinters(folder + L"\\printers.ini");
-    if (printers.empty()) {
-        std::fwprintf(stderr, L"no sample printers in %ls\\printers.ini\n", folder.c_str());
-        return 1;
+void ShowOverview() {
+    OutLine(L"usage: qelthost VERB [ARGUMENTS...]   (qelthost VERB --help for a verb's details)");
+    OutLine();
+    for (const Verb* verb : kVerbs) {
+        std::wstring line = Format(L"  %-9ls %ls", verb->name, verb->synopsis);
+        OutLine(line.substr(0, line.find_last_not_of(L' ') + 1));
     }
-    int failures = 0;
-    for (const SamplePrinter& p : printers) {
-        std::wstring error;
-        if (!InstallDriverPackage(p.package, folder, &error) ||
-            !AddPrinterForDriver(p.printerName, p.package.driverName, &error)) {
-            std::fwprintf(stderr, L"%ls: %ls\n", p.printerName.c_str(), error.c_str());
-            ++failures;
-            continue;
+}
+
+int Run(int argc, wchar_t** argv) {
+    if (argc < 2) {
+        ShowOverview();
+        return UsageError(L"no verb given");
+    }
+    std::wstring_view name = argv[1];
+    if (name == L"--help" || name == L"-h" || name == L"help") {
+        const Verb* verb = argc > 2 ? FindVerb(argv[2]) : nullptr;
+        if (!verb) {
+            ShowOverview();
+            return argc > 2 ? UsageError(L"unknown verb \"" + std::wstring(argv[2]) + L"\"") : kExitOk;
         }
-        std::wprintf(L"installed %ls (driver %ls)\n", p.printerName.c_str(), p.package.driverName.c_str());
+        OutLine(Usage(*verb));
+        OutLine();
+        Out(verb->help);
+        return kExitOk;
     }
-    std::wprintf(L"\n");
-    int result = ListPrinters() | (failures ? 1 : 0);
-    for (const SamplePrinter& p : printers) {
-        std::wprintf(L"\n");
-        if (!ReportPrinter(p.printerName.c_str()))
-            result = 1;
+    const Verb* verb = FindVerb(name);
+    if (!verb)
+        return UsageError(L"unknown verb \"" + std::wstring(name) + L"\"");
+    SetCurrentVerb(verb->name);
+    ParsedArgs args;
+    std::wstring error;
+    if (!ParseArgs(argc, argv, 2, verb->options, &args, &error))
+        return UsageError(error);
+    if (args.help) {
+        OutLine(Usage(*verb));
+        OutLine();
+        Out(verb->help);
+        return kExitOk;
     }
-    return result;
+    if (args.positional.size() < verb->minPositional || args.positional.size() > verb->maxPositional)
+        return UsageError(std::wstring(args.positional.size() < verb->minPositional ? L"missing" : L"too many") +
+                          L" arguments; " + Usage(*verb));
+    return verb->run(args);
 }
 
 }  // namespace
-}  // namespace qelt
+}  // namespace qelt::host
 
 int wmain(int argc, wchar_t** argv) {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    std::wstring verb = argc > 1 ? argv[1] : L"";
-    if (verb == L"demo" && argc > 2)
-        return qelt::Demo(argv[2]);
-    if (verb == L"list")
-        return qelt::ListPrinters();
-    std::fwprintf(stderr, L"usage: qelthost demo <folder> | list\n");
-    return 2;
+    qelt::host::InitConsole();
+    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    int result = qelt::host::Run(argc, argv);
+    std::fflush(stdout);
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return result;
 }

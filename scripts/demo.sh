@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# The main job: install the driver with the sample printers into a fresh Wine prefix and exercise
-# it. Call under xvfb-run. Usage: demo.sh <build-dir>
+# The main job: install the driver with the sample printers into a fresh Wine prefix and tour two
+# models through the command-line host (qelthost demo). Call under xvfb-run. Usage: demo.sh <build-dir>
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$(cd "$1" && pwd)
 export QELT_WINEPREFIX="$build/wineprefix-demo"
 . "$here/wine-env.sh" "$build"
+SECONDS=0
 wine_start || exit 1
 trap wine_stop EXIT
-echo "qelt: fresh Wine prefix $WINEPREFIX"
+echo "qelt: fresh Wine prefix $WINEPREFIX (booted in ${SECONDS} s)"
 "$WINE64" "$build/out/qelthost.exe" demo "$(echo "Z:$build/out" | tr / '\\')"
+rc=$?
+echo "qelt: demo done in ${SECONDS} s, prefix boot included (exit status $rc)"
+exit $rc

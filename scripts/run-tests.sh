@@ -41,22 +41,22 @@ discard_pool() {
         rm -f "$(pool_prefix $i).display"
     done
     [ ${#xservers[@]} -eq 0 ] || kill "${xservers[@]}" 2>/dev/null
-    rm -f "$spec"
+    rm -f "$pool_file"
 }
 xservers=()
 
-spec="$build/wineprefix-pool-$$.json"
+pool_file="$build/wineprefix-pool-$$.json"
 {
     echo '{"version": {"major": 1, "minor": 0}, "local": [{"wineprefix": ['
     for ((i = 0; i < jobs; i++)); do
         printf '  {"id": "%d", "slots": 1}%s\n' "$i" "$([ $i -lt $((jobs - 1)) ] && echo ,)"
     done
     echo ']}]}'
-} >"$spec"
+} >"$pool_file"
 trap discard_pool EXIT
 boot_pool || exit 1
 echo "qelt: booted $jobs Wine prefixes in $(( $(date +%s) - start )) s"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --resource-spec-file "$spec" --timeout 300 "$@"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --resource-spec-file "$pool_file" --timeout 300 "$@"
 rc=$?
 echo "qelt: tests finished in $(( $(date +%s) - start )) s"
 exit $rc

@@ -1,0 +1,94 @@
+// Verb settings: a printer's default settings record, or a record merged by the driver from a
+// record file and fields set by name, shown field by field through DocumentPropertiesW.
+#include <windows.h>
+
+#include "host/record_view.h"
+#include "host/verbs.h"
+#include "model/record_fields.h"
+
+namespace qelt::host {
+namespace {
+
+constexpr VerbOption kSettingsOptions[] = {{L"set", true}, {L"in", true}, {L"out", true}, {L"changed", false}};
+
+// The command line's field names, checked before anything is opened.
+bool CheckFieldNames(const std::vector<std::wstring>& settings, std::wstring* error) {
+    for (const std::wstring& setting : settings) {
+        std::wstring name, value;
+        if (!SplitAssignment(setting, &name, &value)) {
+            *error = L"expected FIELD=VALUE, got \"" + setting + L"\"";
+            return false;
+        }
+        const FieldInfo* field = FindField(name);
+        if (!field) {
+            *error = L"unknown field \"" + name + L"\"";
+            return false;
+        }
+        if (field->type == FieldType::Reserved) {
+            *error = L"field " + std::wstring(field->name) + L" is reserved";
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunSettings(const ParsedArgs& args) {
+    std::vector<std::wstring> settings = args.Values(L"set");
+    std::wstring error;
+    if (!CheckFieldNames(settings, &error))
+        return UsageError(error);
+    PrinterLink printer;
+    if (!OpenPrinterLink(args.positional[0], false, &printer, &error))
+        return Fail(kExitFailed, error);
+    RecordBytes defaults;
+    if (!DefaultRecord(printer, &defaults, &error))
+        return Fail(kExitFailed, error);
+    const std::wstring* in = args.Value(L"in");
+    if (!in && settings.empty())
+        return ShowSettings(printer, defaults, defaults, args.Has(L"changed"), args.Value(L"out"));
+
+    RecordBytes input = defaults;
+    if (in && !ReadRecordFile(*in, &input, &error))
+        return Fail(kExitFailed, error);
+    if (!ApplyFieldSettings(settings, &input, &error))
+        return UsageError(error);
+    RecordBytes merged;
+    if (!MergedRecord(printer, input, &merged, &error))
+        return Fail(kExitFailed, error);
+    return ShowSettings(printer, merged, defaults, args.Has(L"changed"), args.Value(L"out"));
+}
+
+}  // namespace
+
+int ShowSettings(const PrinterLink& printer,
+                 const RecordBytes& record,
+                 const RecordBytes& defaults,
+                 bool changedOnly,
+                 const std::wstring* outFile) {
+    OutLine(Format(L"Settings of %ls (%u bytes; * = differs from the printer's default)", printer.name.c_str(),
+                   static_cast<unsigned>(record.size())));
+    PrintRecord(record, &defaults, changedOnly);
+    std::wstring error;
+    if (outFile) {
+        if (!WriteRecordFile(*outFile, record, &error))
+            return Fail(kExitFailed, error);
+        OutLine(L"record written to " + *outFile);
+    }
+    return kExitOk;
+}
+
+const Verb kSettingsVerb = {
+    L"settings",
+    L"PRINTER [--set FIELD=VALUE ...] [--in FILE] [--out FILE] [--changed]",
+    L"Shows the printer's default settings record field by field. With --in (a record file written\n"
+    L"by --out) or --set (a field of the record by name, e.g. dmCopies=3 or multipage=2), the input\n"
+    L"record is merged by the driver (DocumentPropertiesW with DM_IN_BUFFER | DM_OUT_BUFFER) and\n"
+    L"the result is shown. A public field set by name also gets its dmFields bit. Fields that\n"
+    L"differ from the default record are marked \"*\"; --changed shows only those. --out writes the\n"
+    L"whole record shown to FILE.\n",
+    kSettingsOptions,
+    1,
+    1,
+    RunSettings};
+
+}  // namespace qelt::host

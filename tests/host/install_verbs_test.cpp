@@ -1,0 +1,142 @@
+// install, printers and options: what the host leaves in the spooler and the driver's INI file.
+#include <gtest/gtest.h>
+
+#include "platform/profile.h"
+#include "platform/spooler.h"
+#include "tests/host/host_fixture.h"
+
+namespace qelt::test {
+namespace {
+
+using HostInstall = HostTest;
+using HostOptions = HostTest;
+
+TEST_F(HostInstall, InitialisesNewPrintersAndLeavesExistingOnesAlone) {
+    RemoveSamplePrinters();
+    HostResult first = RunHost({L"install"});
+    ASSERT_EQ(first.exitCode, 0u) << first;
+    EXPECT_EQ(first.err, L"") << first;
+    for (const std::wstring& name : SampleNames()) {
+        SCOPED_TRACE(Narrow(name));
+        EXPECT_NE(LineStartingWith(first.out, name + L": installed"), L"") << first;
+        // The driver's initialise event marks the printers it has prepared.
+        EXPECT_EQ(PrinterDword(name, L"PrinterData"), 1u);
+        UniquePrinter h = OpenPrinterByName(name.c_str(), PRINTER_ALL_ACCESS);
+        ASSERT_TRUE(h);
+        ASSERT_TRUE(SetPrinterDword(h.get(), L"HostTestMarker", 0x5A5A));
+        ASSERT_TRUE(SetPrinterDword(h.get(), L"DeviceOption", 0x01));
+    }
+
+    HostResult second = RunHost({L"install"});
+    ASSERT_EQ(second.exitCode, 0u) << second;
+    EXPECT_EQ(second.err, L"") << second;
+    for (const std::wstring& name : SampleNames()) {
+        SCOPED_TRACE(Narrow(name));
+        EXPECT_NE(LineStartingWith(second.out, name + L": already installed"), L"") << second;
+        EXPECT_EQ(LineStartingWith(second.out, name + L": installed"), L"") << second;
+        // Neither re-added nor initialised again.
+        EXPECT_EQ(PrinterDword(name, L"HostTestMarker"), 0x5A5Au);
+        EXPECT_EQ(PrinterDword(name, L"DeviceOption"), 0x01u);
+    }
+}
+
+TEST_F(HostInstall, FlagsSetTheOptionsOfEveryPrinter) {
+    HostResult result = RunHost({L"install", L"--trays", L"3", L"--finisher", L"--feeder"});
+    ASSERT_EQ(result.exitCode, 0u) << result;
+    for (const std::wstring& name : SampleNames()) {
+        SCOPED_TRACE(Narrow(name));
+        EXPECT_EQ(PrinterDword(name, L"SourceOption"), 0x103u);
+        std::optional<DWORD> device = PrinterDword(name, L"DeviceOption");
+        ASSERT_TRUE(device);
+        EXPECT_EQ(*device & 0x01, 0x01u);
+    }
+}
+
+TEST_F(HostInstall, FromAFolderWithoutSamplePrintersFailsWithOneLine) {
+    HostResult result = RunHost({L"install", L"--from", L"C:\\no\\such\\folder"});
+    EXPECT_EQ(result.exitCode, 1u) << result;
+    EXPECT_EQ(Lines(result.err).size(), 1u) << result;
+    EXPECT_NE(result.err.find(L"printers.ini"), std::wstring::npos) << result;
+}
+
+// Each step changes some options; the others keep what earlier steps gave them, although every
+// step's initialise event rebuilds the printer's data first.
+TEST_F(HostOptions, WritesPrinterDataAndIniAndKeepsOptionsNotNamed) {
+    InstallSamples();
+    struct Step {
+        std::vector<std::wstring> settings;
+        DWORD deviceMask;  // the bits of DeviceOption the steps so far have named
+        DWORD device;
+        DWORD source;
+        std::vector<std::wstring> cells;  // Duplex, Trays, Feeder, Finisher, HDD as `printers` shows them; "*": any
+    };
+    const Step steps[] = {
+        {{L"finisher=1", L"trays=3", L"feeder=1"}, 0x01, 0x01, 0x103, {L"*", L"3", L"yes", L"yes", L"*"}},
+        {{L"hdd=1", L"finisher=0"}, 0x03, 0x02, 0x103, {L"*", L"3", L"yes", L"no", L"yes"}},
+        {{L"duplex=0", L"trays=0"}, 0x0B, 0x02, 0x100, {L"no", L"0", L"yes", L"no", L"yes"}},
+        {{L"duplex=1"}, 0x0B, 0x0A, 0x100, {L"yes", L"0", L"yes", L"no", L"yes"}},
+    };
+    const std::wstring section = std::wstring(kMonoPrinter) + L", Device Option";
+    for (const Step& step : steps) {
+        std::vector<std::wstring> args = {L"options", kMonoPrinter};
+        for (const std::wstring& s : step.settings) {
+            args.push_back(L"--set");
+            args.push_back(s);
+        }
+        SCOPED_TRACE(Narrow(step.settings[0]));
+        HostResult result = RunHost(args);
+        ASSERT_EQ(result.exitCode, 0u) << result;
+        EXPECT_EQ(result.err, L"") << result;
+
+        std::optional<DWORD> device = PrinterDword(kMonoPrinter, L"DeviceOption");
+        ASSERT_TRUE(device);
+        EXPECT_EQ(*device & step.deviceMask, step.device) << std::hex << *device;
+        EXPECT_EQ(PrinterDword(kMonoPrinter, L"SourceOption"), step.source);
+        std::wstring ini = DriverIniPath();
+        EXPECT_EQ(ReadProfileInt(ini.c_str(), section.c_str(), L"DeviceOption", -1), static_cast<int>(*device));
+        EXPECT_EQ(ReadProfileInt(ini.c_str(), section.c_str(), L"SourceOption", -1), static_cast<int>(step.source));
+
+        // The table shows the values the printer now has.
+        HostResult table = RunHost({L"printers"});
+        ASSERT_EQ(table.exitCode, 0u) << table;
+        std::vector<std::wstring> cells = Cells(LineStartingWith(table.out, kMonoPrinter));
+        ASSERT_EQ(cells.size(), 8u) << table;
+        for (size_t i = 0; i < step.cells.size(); ++i) {
+            if (step.cells[i] != L"*") {
+                EXPECT_EQ(cells[3 + i], step.cells[i]) << "column " << 3 + i << "\n" << table;
+            }
+        }
+    }
+}
+
+// Values missing from the printer data show as "-"; the test removes them behind the spooler's back
+// (the platform here has no DeletePrinterDataW).
+TEST_F(HostOptions, PrintersShowsADashForValuesThePrinterLacks) {
+    InstallSamples();
+    const std::wstring key =
+        L"System\\CurrentControlSet\\Control\\Print\\Printers\\" + std::wstring(kColorPrinter) + L"\\PrinterDriverData";
+    for (const wchar_t* value : {L"DeviceOption", L"SourceOption"})
+        ASSERT_EQ(RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), value), ERROR_SUCCESS) << Narrow(value);
+    struct Case {
+        std::optional<DWORD> deviceOption;
+        std::vector<std::wstring> cells;  // Duplex, Trays, Feeder, Finisher, HDD
+    };
+    const Case cases[] = {
+        {std::nullopt, {L"-", L"-", L"-", L"-", L"-"}},
+        {0x02, {L"no", L"-", L"-", L"no", L"yes"}},
+    };
+    for (const Case& c : cases) {
+        if (c.deviceOption) {
+            UniquePrinter h = OpenPrinterByName(kColorPrinter, PRINTER_ALL_ACCESS);
+            ASSERT_TRUE(SetPrinterDword(h.get(), L"DeviceOption", *c.deviceOption));
+        }
+        HostResult table = RunHost({L"printers"});
+        ASSERT_EQ(table.exitCode, 0u) << table;
+        std::vector<std::wstring> cells = Cells(LineStartingWith(table.out, kColorPrinter));
+        ASSERT_EQ(cells.size(), 8u) << table;
+        EXPECT_EQ(std::vector<std::wstring>(cells.begin() + 3, cells.end()), c.cells) << table;
+    }
+}
+
+}  // namespace
+}  // namespace qelt::test
