@@ -7,7 +7,7 @@ build=$(cd "$1" && pwd)
 export QELT_WINEPREFIX="$build/wineprefix-demo"
 . "$here/wine-env.sh" "$build"
 SECONDS=0
-wine_start || exit 1
+wine_start && wine_keep_desktop || exit 1
 trap wine_stop EXIT
 echo "qelt: fresh Wine prefix $WINEPREFIX (booted in ${SECONDS} s)"
 "$WINE64" "$build/out/qelthost.exe" demo "$(echo "Z:$build/out" | tr / '\\')"
