@@ -57,7 +57,6 @@ void PreparePrinter(HANDLE printer, const wchar_t* printerName) {
         return;
     const std::wstring driverName = info->pDriverName;
     InstallPredefinedUserPapers(driverName.c_str());
-    EnsureModel(driverName.c_str());
     UserDefaults defaults;
     uint32_t caps = 0;
     {
