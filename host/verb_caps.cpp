@@ -150,31 +150,20 @@ void ShowPapers(const Capabilities& caps) {
     }
 }
 
-void ShowBins(const Capabilities& caps) {
-    CapabilityList ids = caps.List(DC_BINS, sizeof(WORD));
-    CapabilityList names = caps.List(DC_BINNAMES, 24 * sizeof(wchar_t));
+// A list of ids (16 or 32 bits each) with a name of nameChars characters per id.
+void ShowNamedIds(const Capabilities& caps, const wchar_t* title, WORD idIndex, size_t idBytes, WORD nameIndex,
+                  size_t nameChars) {
+    CapabilityList ids = caps.List(idIndex, idBytes);
+    CapabilityList names = caps.List(nameIndex, nameChars * sizeof(wchar_t));
     if (ids.count < 0) {
-        Line(L"Bins", L"not supported");
+        Line(title, L"not supported");
         return;
     }
-    OutLine(Format(L"Bins (%d)", ids.count));
+    OutLine(Format(L"%ls (%d)", title, ids.count));
     for (int i = 0; i < ids.count; ++i) {
         std::wstring name = i < names.count ? names.Name(i) : L"?";
-        OutLine(Format(L"  %5u  %ls", ids.Value<WORD>(i), name.c_str()));
-    }
-}
-
-void ShowMediaTypes(const Capabilities& caps) {
-    CapabilityList ids = caps.List(DC_MEDIATYPES, sizeof(DWORD));
-    CapabilityList names = caps.List(DC_MEDIATYPENAMES, 64 * sizeof(wchar_t));
-    if (ids.count < 0) {
-        Line(L"Media types", L"not supported");
-        return;
-    }
-    OutLine(Format(L"Media types (%d)", ids.count));
-    for (int i = 0; i < ids.count; ++i) {
-        std::wstring name = i < names.count ? names.Name(i) : L"?";
-        OutLine(Format(L"  %5lu  %ls", static_cast<unsigned long>(ids.Value<DWORD>(i)), name.c_str()));
+        unsigned long id = idBytes == sizeof(WORD) ? ids.Value<WORD>(i) : ids.Value<DWORD>(i);
+        OutLine(Format(L"  %5lu  %ls", id, name.c_str()));
     }
 }
 
@@ -236,9 +225,9 @@ void ShowCapabilities(const PrinterLink& printer) {
     OutLine();
     ShowPapers(caps);
     OutLine();
-    ShowBins(caps);
+    ShowNamedIds(caps, L"Bins", DC_BINS, sizeof(WORD), DC_BINNAMES, 24);
     OutLine();
-    ShowMediaTypes(caps);
+    ShowNamedIds(caps, L"Media types", DC_MEDIATYPES, sizeof(DWORD), DC_MEDIATYPENAMES, 64);
     OutLine();
     Line(L"Resolutions", Resolutions(caps));
     Line(L"Media ready", NameList(caps, DC_MEDIAREADY));
