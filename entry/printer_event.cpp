@@ -50,12 +50,9 @@ private:
 
 // Everything an initialised printer needs, with the printer open.
 void PreparePrinter(HANDLE printer, const wchar_t* printerName) {
-    InitialisePrinter(printer);
-    InfoBlock block = QueryPrinter(printer, 2);
-    const auto* info = block.As<PRINTER_INFO_2W>();
-    if (!info || !info->pDriverName)
+    const std::wstring driverName = InitialisePrinter(printer);
+    if (driverName.empty())
         return;
-    const std::wstring driverName = info->pDriverName;
     InstallPredefinedUserPapers(driverName.c_str());
     UserDefaults defaults;
     uint32_t caps = 0;

@@ -110,19 +110,17 @@ bool InstallNT4PrintProcessor(HANDLE printer) {
 }
 
 // Local printers print through the driver's print processor.
-void SetPrintProcessor(HANDLE printer) {
-    InfoBlock block = QueryPrinter(printer, 2);
-    const auto* info = block.As<PRINTER_INFO_2W>();
-    if (!info || (info->pServerName && *info->pServerName))
+void SetPrintProcessor(HANDLE printer, const PRINTER_INFO_2W& info) {
+    if (info.pServerName && *info.pServerName)
         return;
     const wchar_t* name = DriverPrintProcessor();
     if (IsWindowsNT4()) {
         if (!InstallNT4PrintProcessor(printer))
             return;
-    } else if (info->pPrintProcessor && _wcsicmp(info->pPrintProcessor, name) == 0) {
+    } else if (info.pPrintProcessor && _wcsicmp(info.pPrintProcessor, name) == 0) {
         return;
     }
-    PRINTER_INFO_2W changed = *info;
+    PRINTER_INFO_2W changed = info;
     changed.pPrintProcessor = const_cast<wchar_t*>(name);
     SetPrinterW(printer, 2, reinterpret_cast<BYTE*>(&changed), 0);
 }
@@ -133,7 +131,7 @@ const wchar_t* DriverPrintProcessor() {
     return IsWindowsNT4() ? L"QELTPP2" : L"QELTPP3";
 }
 
-void InitialisePrinter(HANDLE printer) {
+std::wstring InitialisePrinter(HANDLE printer) {
     const wchar_t* ini = Module().userIniPath;
     SHCreateDirectoryExW(nullptr, CacheDirectory().c_str(), nullptr);
     FlushProfileCache(ini);
@@ -141,11 +139,11 @@ void InitialisePrinter(HANDLE printer) {
     InfoBlock block = QueryPrinter(printer, 2);
     const auto* info = block.As<PRINTER_INFO_2W>();
     if (!info || !info->pDriverName)
-        return;
+        return {};
     const std::wstring driverName = info->pDriverName;
     EnsureModel(driverName.c_str(), nullptr, true);
     if (!WriteFontSubstitutionTable(printer, driverName.c_str()))
-        return;
+        return driverName;
 
     // Every user's process keeps the shared papers and watermarks in this file. The file is
     // created first (in its Unicode form) so that the right is granted on it, not lost.
@@ -153,9 +151,10 @@ void InitialisePrinter(HANDLE printer) {
     GrantEveryoneReadWrite(ini);
 
     if (GetPrinterDword(printer, L"PrinterData"))
-        return;
+        return driverName;
     WriteFirstTimeValues(printer, driverName.c_str());
-    SetPrintProcessor(printer);
+    SetPrintProcessor(printer, *info);
+    return driverName;
 }
 
 }  // namespace qelt

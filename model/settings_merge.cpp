@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "model/descriptors.h"
 #include "model/master_tables.h"
@@ -647,13 +649,14 @@ bool NewerSystem() {
     return Module().osVersion.dwMajorVersion >= 6;
 }
 
-// An option value as decimal text in the printer's section of the user INI file.
-void WriteOptionText(HANDLE printer, const wchar_t* key, int value) {
+// Option values as decimal text in the printer's section of the user INI file.
+void WriteOptionTexts(HANDLE printer, std::initializer_list<std::pair<const wchar_t*, int>> values) {
     const wchar_t* ini = Module().userIniPath;
     std::wstring section = OptionSection(printer);
     if (section.empty() || !ini[0] || !EnsureUnicodeProfile(ini))
         return;
-    WriteProfileText(ini, section.c_str(), key, std::to_wstring(value).c_str());
+    for (const auto& [key, value] : values)
+        WriteProfileText(ini, section.c_str(), key, std::to_wstring(value).c_str());
 }
 
 }  // namespace
@@ -665,8 +668,7 @@ void StorePrinterOptions(HANDLE printer, const SettingsRecord& r) {
     SetPrinterDword(printer, L"EnvWarningDisplay", static_cast<uint16_t>(r.priv.EnvWarningDlg));
     if (!NewerSystem())
         return;
-    WriteOptionText(printer, L"SourceOption", r.priv.SourceOption);
-    WriteOptionText(printer, L"DeviceOption", r.priv.DeviceOption);
+    WriteOptionTexts(printer, {{L"SourceOption", r.priv.SourceOption}, {L"DeviceOption", r.priv.DeviceOption}});
 }
 
 void MatchDuplexField(SettingsRecord* r) {
@@ -678,7 +680,7 @@ void MatchDuplexField(SettingsRecord* r) {
 
 void StoreInstalledOption(HANDLE printer, const wchar_t* key, DWORD value) {
     SetPrinterDword(printer, key, value);
-    WriteOptionText(printer, key, static_cast<int>(value));
+    WriteOptionTexts(printer, {{key, static_cast<int>(value)}});
 }
 
 void RefreshPrinterOptions(HANDLE printer, SettingsRecord* r) {

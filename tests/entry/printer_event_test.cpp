@@ -46,14 +46,11 @@ protected:
     static void SetInstallerKey(const wchar_t* driver, const wchar_t* key, const wchar_t* value) {
         ASSERT_TRUE(WritePrivateProfileStringW(PrinterOf(driver).c_str(), key, value, InstallerFilePath().c_str()));
     }
-    // The printer's stored record of a level (2, 8, 9) when it is a whole record of the driver.
+    // The printer's stored record of level 8 or 9 when it is a whole record of the driver.
     static std::optional<SettingsRecord> StoredRecord(HANDLE printer, DWORD level) {
         InfoBlock block = QueryPrinter(printer, level);
-        const DEVMODEW* stored = level == 2 ? (block.As<PRINTER_INFO_2W>() ? block.As<PRINTER_INFO_2W>()->pDevMode
-                                                                            : nullptr)
-                                            : (block.As<PRINTER_INFO_8W>() ? block.As<PRINTER_INFO_8W>()->pDevMode
-                                                                            : nullptr);
-        const SettingsRecord* record = UsableStoredRecord(block, stored);
+        const auto* info = block.As<PRINTER_INFO_8W>();  // level 9 has the same layout
+        const SettingsRecord* record = UsableStoredRecord(block, info ? info->pDevMode : nullptr);
         return record ? std::optional<SettingsRecord>(*record) : std::nullopt;
     }
     std::wstring IniValue(const std::wstring& section, const wchar_t* key) {
