@@ -70,7 +70,9 @@ struct SharedEntry {
     std::shared_ptr<const IniFile> file;
     ULONGLONG used;
 };
-constexpr size_t kSharedFiles = 32;
+// Room for the description files of more than a hundred models (two each) and the shared files,
+// so that a process serving many printers does not read its files again call after call.
+constexpr size_t kSharedFiles = 256;
 constexpr ULONGLONG kRecentWrite = 2ull * 10000000ull;  // 2 s in 100 ns units
 SRWLOCK g_sharedLock = SRWLOCK_INIT;
 std::vector<SharedEntry> g_shared;
