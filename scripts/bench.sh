@@ -60,12 +60,14 @@ awk '
     }
     counting && $1 == thread && $2 ~ /^[a-z_]+\(/ && $0 !~ /\) = / { requests++ }
 ' "$trace"
+[ -s "$trace" ] || echo "(no server trace was written)"
 rm -f "$trace"
 
 echo
 echo "== first exported call in a fresh process (DocumentPropertiesW default through the spooler)"
 $pin "$WINE64" "$build/bench/first_call.exe" --install "$(echo "Z:$build/out" | tr / '\\')" >/dev/null
 for round in 1 2 3; do
-    $pin "$WINE64" "$build/bench/first_call.exe" --drop-cache
+    $pin "$WINE64" "$build/bench/first_call.exe" --drop-cache >/dev/null
+    $pin "$WINE64" "$build/bench/first_call.exe"
     $pin "$WINE64" "$build/bench/first_call.exe"
 done

@@ -354,9 +354,10 @@ TEST_F(SpoolerCalls, DISABLED_Benchmark) {
         table.Row(c.name, [&] { Capability(driver, c.index, names.data()); });
     auto convert = Export<ConvertFn>("DrvConvertDevMode");
     ASSERT_NE(convert, nullptr);
+    SettingsRecord fresh;
     table.Row("DrvConvertDevMode CDM_DRIVER_DEFAULT", [&] {
-        LONG needed = sizeof out;
-        convert(Name(driver), nullptr, &out.dm, &needed, CDM_DRIVER_DEFAULT);
+        LONG needed = sizeof fresh;
+        convert(Name(driver), nullptr, &fresh.dm, &needed, CDM_DRIVER_DEFAULT);
     });
     table.Row("DrvConvertDevMode CDM_CONVERT", [&] {
         SettingsRecord target = in;
