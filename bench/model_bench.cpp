@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/default_record.h"
 #include "model/model_environment.h"
@@ -30,6 +31,35 @@ void Report(const char* what, int rounds, Fn fn) {
     for (int i = 0; i < rounds; ++i)
         fn();
     std::printf("%-44s %10.1f us per call (%d calls)\n", what, (Now() - start) * 1e6 / rounds, rounds);
+}
+
+// A driver folder serving count models: the sample data, and per model copies of one sample
+// model's description files under names of its own, listed in the index. Returns the driver names.
+std::vector<std::wstring> MakeManyModels(const std::wstring& source, const std::wstring& folder, int count) {
+    CreateDirectoryW(folder.c_str(), nullptr);
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((source + L"\\*").c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        do
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                CopyFileW((source + L"\\" + found.cFileName).c_str(), (folder + L"\\" + found.cFileName).c_str(),
+                          FALSE);
+        while (FindNextFileW(h, &found));
+        FindClose(h);
+    }
+    std::vector<std::wstring> names;
+    const std::wstring index = folder + L"\\QELT.DAT";
+    for (int i = 0; i < count; ++i) {
+        wchar_t stem[16];
+        swprintf(stem, 16, L"BM%03d", i);
+        const std::wstring name = L"Bench Model " + std::wstring(stem);
+        CopyFileW((source + L"\\VQ4235CD.DAT").c_str(), (folder + L"\\" + stem + L"D.DAT").c_str(), FALSE);
+        CopyFileW((source + L"\\VQ4235CC.DAT").c_str(), (folder + L"\\" + stem + L"C.DAT").c_str(), FALSE);
+        WritePrivateProfileStringW(name.c_str(), L"DefaultFile", (std::wstring(stem) + L"D.DAT").c_str(), index.c_str());
+        WritePrivateProfileStringW(name.c_str(), L"CustomFile", (std::wstring(stem) + L"C.DAT").c_str(), index.c_str());
+        names.push_back(name);
+    }
+    return names;
 }
 
 void Forget() {
@@ -80,5 +110,31 @@ int wmain(int argc, wchar_t** argv) {
         qelt::SettingsRecord current = record;
         qelt::MergeSettings(&current, &input.dm, model.get(), nullptr);
     });
+
+    // One process serving many models: the per-call cost (ensure the model, build its default
+    // record) when the calls go round 100 models, next to the same calls for one model. Files
+    // written moments ago are read afresh every time, so the folder is given time to age.
+    const std::wstring many = std::wstring(temp) + L"qelt-bench-100";
+    const std::vector<std::wstring> models = MakeManyModels(argv[1], many, 100);
+    Sleep(2500);
+    Forget();
+    qelt::SetDriverDirectoryForTesting(many);
+    for (const std::wstring& name : models)
+        qelt::EnsureModel(name.c_str());
+    auto perCall = [&](size_t served) {
+        const int rounds = 400;
+        double start = Now();
+        for (int i = 0; i < rounds; ++i) {
+            const wchar_t* name = models[static_cast<size_t>(i) % served].c_str();
+            qelt::EnsureModel(name);
+            qelt::BuildDefaultRecordForDriver(name, L"Bench", nullptr, &record);
+        }
+        return (Now() - start) * 1e6 / rounds;
+    };
+    const double one = perCall(1);
+    const double hundred = perCall(models.size());
+    std::printf("%-44s %10.1f us per call\n", "ensure + default, 1 model served", one);
+    std::printf("%-44s %10.1f us per call (%.2f x the first)\n", "ensure + default, 100 models served", hundred,
+                hundred / one);
     return 0;
 }

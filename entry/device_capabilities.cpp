@@ -76,6 +76,7 @@ public:
     DWORD Answer(WORD index, void* output);
 
 private:
+    void LoadNames();
     DWORD PaperList(WORD index, void* output);
     DWORD Sources(WORD index, void* output);
     DWORD Resolutions(void* output);
@@ -108,20 +109,23 @@ bool CapabilityQuery::Assemble(const DEVMODEW* devmode) {
         return false;
     // The finisher's paper filter and free-size limits follow the installed finisher.
     model_ = ModelWithFinisher(*printer_.Model(), record_->priv.DeviceOption & 0x01);
-    if (!model_)
-        return false;
+    return model_ != nullptr;
+}
 
-    // Display names in the user's language; without the module the names stay as they are.
+// Display names in the user's language, for the indexes that answer with names; without the
+// module the names stay as they are.
+void CapabilityQuery::LoadNames() {
     strings_.reset(
         LoadDriverResourceModule(DriverDirectory().c_str(), printer_.DriverName(), ResourceModuleRole::Strings));
     if (strings_) {
         ReloadMasterPaperNames(strings_.get());
         LoadSourceNames(strings_.get());
     }
-    return true;
 }
 
 DWORD CapabilityQuery::Answer(WORD index, void* output) {
+    if (index == DC_PAPERNAMES || index == DC_BINNAMES)
+        LoadNames();
     const SettingsRecord& r = *record_;
     const ModelInfo& info = model_->info;
     switch (index) {

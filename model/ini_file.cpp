@@ -1,10 +1,10 @@
 #include "model/ini_file.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <unordered_map>
 
 #include "platform/unique.h"
-
-#include <algorithm>
 
 namespace qelt {
 namespace {
@@ -65,15 +65,17 @@ std::wstring Decode(const BYTE* data, DWORD size) {
 
 // The files read last, with what identified their content when read.
 struct SharedEntry {
-    std::wstring path;
     WIN32_FILE_ATTRIBUTE_DATA attributes;
     std::shared_ptr<const IniFile> file;
     ULONGLONG used;
 };
-constexpr size_t kSharedFiles = 32;
+// Room for the description files of more than a hundred models (two each) and the shared files,
+// so that a process serving many printers does not read its files again call after call.
+constexpr size_t kSharedFiles = 256;
 constexpr ULONGLONG kRecentWrite = 2ull * 10000000ull;  // 2 s in 100 ns units
 SRWLOCK g_sharedLock = SRWLOCK_INIT;
-std::vector<SharedEntry> g_shared;
+// By the path in upper case: paths name the same file whatever their case.
+std::unordered_map<std::wstring, SharedEntry> g_shared;
 ULONGLONG g_sharedClock = 0;
 
 ULONGLONG AsUInt64(FILETIME t) {
@@ -84,6 +86,13 @@ bool SameFile(const WIN32_FILE_ATTRIBUTE_DATA& a, const WIN32_FILE_ATTRIBUTE_DAT
     return a.nFileSizeLow == b.nFileSizeLow && a.nFileSizeHigh == b.nFileSizeHigh &&
            AsUInt64(a.ftLastWriteTime) == AsUInt64(b.ftLastWriteTime) &&
            AsUInt64(a.ftCreationTime) == AsUInt64(b.ftCreationTime);
+}
+
+std::wstring PathKey(const std::wstring& path) {
+    std::wstring key = path;
+    for (wchar_t& c : key)
+        c = static_cast<wchar_t>(std::towupper(c));
+    return key;
 }
 
 bool WrittenRecently(const WIN32_FILE_ATTRIBUTE_DATA& a) {
@@ -100,16 +109,16 @@ std::shared_ptr<const IniFile> IniFile::Shared(const std::wstring& path) {
     if (path.empty() || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes) ||
         (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return empty;
+    const std::wstring key = PathKey(path);
     bool recent = WrittenRecently(attributes);
     if (!recent) {
         AcquireSRWLockExclusive(&g_sharedLock);
-        for (SharedEntry& e : g_shared) {
-            if (_wcsicmp(e.path.c_str(), path.c_str()) == 0 && SameFile(e.attributes, attributes)) {
-                e.used = ++g_sharedClock;
-                std::shared_ptr<const IniFile> file = e.file;
-                ReleaseSRWLockExclusive(&g_sharedLock);
-                return file;
-            }
+        auto found = g_shared.find(key);
+        if (found != g_shared.end() && SameFile(found->second.attributes, attributes)) {
+            found->second.used = ++g_sharedClock;
+            std::shared_ptr<const IniFile> file = found->second.file;
+            ReleaseSRWLockExclusive(&g_sharedLock);
+            return file;
         }
         ReleaseSRWLockExclusive(&g_sharedLock);
     }
@@ -119,15 +128,12 @@ std::shared_ptr<const IniFile> IniFile::Shared(const std::wstring& path) {
     if (recent)
         return file;
     AcquireSRWLockExclusive(&g_sharedLock);
-    auto old = std::find_if(g_shared.begin(), g_shared.end(),
-                            [&](const SharedEntry& e) { return _wcsicmp(e.path.c_str(), path.c_str()) == 0; });
-    if (old == g_shared.end() && g_shared.size() >= kSharedFiles)
-        old = std::min_element(g_shared.begin(), g_shared.end(),
-                               [](const SharedEntry& a, const SharedEntry& b) { return a.used < b.used; });
-    if (old == g_shared.end())
-        g_shared.push_back({path, attributes, file, ++g_sharedClock});
-    else
-        *old = {path, attributes, file, ++g_sharedClock};
+    if (g_shared.find(key) == g_shared.end() && g_shared.size() >= kSharedFiles) {
+        auto oldest = std::min_element(g_shared.begin(), g_shared.end(),
+                                       [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+        g_shared.erase(oldest);
+    }
+    g_shared[key] = {attributes, file, ++g_sharedClock};
     ReleaseSRWLockExclusive(&g_sharedLock);
     return file;
 }

@@ -22,11 +22,22 @@ CallPrinter::CallPrinter(HANDLE handle, const wchar_t* name, ACCESS_MASK access)
 
 namespace {
 
-// The two-call pattern: learn the size, then fill a block of that size.
+// Most answers fit this block: one spooler call instead of two.
+constexpr DWORD kFirstGuessBytes = 8192;
+
+// The two-call pattern, started with a block of a likely size: the size the answer needs, then a
+// block of that size. The block keeps only the bytes the answer filled.
 template <class Query>
 InfoBlock TwoCallQuery(Query query) {
     DWORD needed = 0;
-    if (query(nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
+    InfoBlock guess(kFirstGuessBytes);
+    if (query(guess.data(), kFirstGuessBytes, &needed)) {
+        if (needed == 0)
+            return {};
+        guess.Truncate(needed);
+        return guess;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
         return {};
     InfoBlock block(needed);
     if (!query(block.data(), needed, &needed))

@@ -22,6 +22,11 @@ public:
     BYTE* data() { return reinterpret_cast<BYTE*>(storage_.data()); }
     DWORD size() const { return bytes_; }
     bool empty() const { return bytes_ == 0; }
+    // Keeps only the first bytes (the part a query filled); a larger count changes nothing.
+    void Truncate(DWORD bytes) {
+        if (bytes < bytes_)
+            bytes_ = bytes;
+    }
     // The block read as the INFO record of its level; null when the block is empty or short.
     template <class T>
     const T* As() const& {

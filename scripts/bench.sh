@@ -1,16 +1,73 @@
 #!/usr/bin/env bash
 # Prints the benchmark figures of a build under Wine. Call under xvfb-run.
 # Usage: bench.sh <build-dir>
+# The wineserver and every benchmark program run on one CPU: a server round trip costs a few
+# microseconds when client and server share a CPU and tens when they do not, which would make
+# unpinned figures flip between two modes call by call.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$(cd "$1" && pwd)
 export QELT_WINEPREFIX="$build/wineprefix-bench-$$"
 . "$here/wine-env.sh" "$build"
 trap wine_discard EXIT
+cpu="${QELT_BENCH_CPU:-0}"
+pin="taskset -c $cpu"
+trace="$build/bench-server-trace-$$.log"
+
 wine_start || exit 1
-"$WINE64" "$build/bench/model_bench.exe" "$(echo "Z:$build/out" | tr / '\\')"
-# Per-call figures of the driver through the platform's calls and through the ticket provider.
-for program in driver_install_test:SpoolerCalls.DISABLED_Benchmark provider_test:'ProviderBenchmark.*'; do
-    "$WINE64" "$build/tests/${program%%:*}.exe" --gtest_also_run_disabled_tests --gtest_filter="${program#*:}" |
-        grep -v '^\[\|^Running main\|^Note: Google Test filter\|^$'
+# The booted prefix's server, replaced by a pinned one.
+restart_server() {
+    wine_stop
+    "$WINESERVER" -w 2>/dev/null || true
+    $pin "$WINESERVER" -p "$@"
+}
+restart_server
+
+gtest_bench() {
+    "$@" --gtest_also_run_disabled_tests | grep -v '^\[\|^Running main\|^Note: Google Test filter\|^$'
+}
+programs=(driver_install_test:SpoolerCalls.DISABLED_Benchmark provider_test:'ProviderBenchmark.*')
+
+echo "== settings model (model_bench, pinned to CPU $cpu)"
+$pin "$WINE64" "$build/bench/model_bench.exe" "$(echo "Z:$build/out" | tr / '\\')"
+echo
+echo "== exported calls: time per call and ratio to the spooler query measured in the same run"
+for program in "${programs[@]}"; do
+    gtest_bench $pin "$WINE64" "$build/tests/${program%%:*}.exe" --gtest_filter="${program#*:}"
+done
+
+# Server requests per call: the same programs again with the server tracing their requests.
+# Each figure is a marked stretch of calls (a lookup of the event "qelt-bench-mark begin <n>
+# <name>" before, "qelt-bench-mark end" after); the requests of the marking thread between the
+# two markers, divided by n.
+echo
+echo "== server requests per call"
+restart_server 2>"$trace"
+for program in "${programs[@]}"; do
+    QELT_BENCH_COUNT=1 WINEDEBUG=+server $pin "$WINE64" "$build/tests/${program%%:*}.exe" \
+        --gtest_also_run_disabled_tests --gtest_filter="${program#*:}" >/dev/null 2>&1
+done
+restart_server
+awk '
+    /qelt-bench-mark begin / {
+        match($0, /qelt-bench-mark begin [0-9]+ [^"]*/)
+        split(substr($0, RSTART + 22, RLENGTH - 22), words, " ")
+        n = words[1]; name = substr($0, RSTART + 23 + length(n), RLENGTH - 23 - length(n))
+        thread = $1; counting = 1; requests = 0; next
+    }
+    counting && /qelt-bench-mark end/ && $1 == thread {
+        printf "%-46s %9.1f requests per call\n", name, requests / n; counting = 0; next
+    }
+    counting && $1 == thread && $2 ~ /^[a-z_]+\(/ && $0 !~ /\) = / { requests++ }
+' "$trace"
+[ -s "$trace" ] || echo "(no server trace was written)"
+rm -f "$trace"
+
+echo
+echo "== first exported call in a fresh process (DocumentPropertiesW default through the spooler)"
+$pin "$WINE64" "$build/bench/first_call.exe" --install "$(echo "Z:$build/out" | tr / '\\')" >/dev/null
+for round in 1 2 3; do
+    $pin "$WINE64" "$build/bench/first_call.exe" --drop-cache >/dev/null
+    $pin "$WINE64" "$build/bench/first_call.exe"
+    $pin "$WINE64" "$build/bench/first_call.exe"
 done

@@ -19,6 +19,7 @@
 #include "model/settings_record.h"
 #include "platform/driver_interface.h"
 #include "platform/spooler.h"
+#include "tests/support/bench_table.h"
 #include "tests/support/driver_installer.h"
 #include "tests/support/paths.h"
 
@@ -300,41 +301,69 @@ TEST_F(SpoolerCalls, MediaAndNamesFollowTheUsersLocale) {
     EXPECT_EQ(Default(kMono2410).dm.dmPaperSize, german ? DMPAPER_A4 : DMPAPER_LETTER);
 }
 
-// Per-call cost of the calls applications make most, next to one spooler query of the same
-// printer. The figures go to the test's output and its XML properties.
+// Per-call cost of every exported settings and capability call, next to the spooler query it
+// needs measured in the same process: one GetPrinterW level 2 on an open handle for the calls
+// that get a handle, OpenPrinterW + GetPrinterW level 2 + ClosePrinter for those that do not.
 // Figures for the benchmark run (scripts/bench.sh), not part of the tests.
 TEST_F(SpoolerCalls, DISABLED_Benchmark) {
-    const int kRounds = 40;
-    UniquePrinter h = OpenPrinterByName(Name(kColor2620));
-    SettingsRecord in = Default(kColor2620);
+    BenchTable table(100);
+    const wchar_t* driver = kColor2620;
+    UniquePrinter h = OpenPrinterByName(Name(driver));
+    ASSERT_TRUE(h);
+    SettingsRecord in = Default(driver);
     in.dm.dmCopies = 2;
     in.dm.dmFields |= DM_COPIES;
     SettingsRecord out;
-    std::vector<wchar_t> names(64 * 200);
-    auto time = [&](const char* what, auto call) {
-        call();  // warm
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kRounds; ++i)
-            call();
-        const double us =
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kRounds;
-        std::printf("%-44s %9.1f us per call\n", what, us);
-        RecordProperty(what, static_cast<int>(us));
-    };
-    time("GetPrinterW level 2", [&] { QueryPrinter(h.get(), 2); });
-    time("GetPrinterW level 5", [&] { QueryPrinter(h.get(), 5); });
-    time("GetPrinterDataW", [&] { GetPrinterDword(h.get(), L"DeviceOption"); });
-    time("DocumentPropertiesW size",
-         [&] { DocumentPropertiesW(nullptr, h.get(), Name(kColor2620), nullptr, nullptr, 0); });
-    time("DocumentPropertiesW default",
-         [&] { DocumentPropertiesW(nullptr, h.get(), Name(kColor2620), &out.dm, nullptr, DM_OUT_BUFFER); });
-    time("DocumentPropertiesW merge", [&] {
-        DocumentPropertiesW(nullptr, h.get(), Name(kColor2620), &out.dm, &in.dm, DM_IN_BUFFER | DM_OUT_BUFFER);
+    std::vector<BYTE> names(64 * 2 * 200);
+
+    table.Reference("GetPrinterW level 2, open handle", [&] { QueryPrinter(h.get(), 2); });
+    table.Row("DocumentPropertiesW size",
+              [&] { DocumentPropertiesW(nullptr, h.get(), Name(driver), nullptr, nullptr, 0); });
+    table.Row("DocumentPropertiesW default",
+              [&] { DocumentPropertiesW(nullptr, h.get(), Name(driver), &out.dm, nullptr, DM_OUT_BUFFER); });
+    table.Row("DocumentPropertiesW merge", [&] {
+        DocumentPropertiesW(nullptr, h.get(), Name(driver), &out.dm, &in.dm, DM_IN_BUFFER | DM_OUT_BUFFER);
     });
-    time("DeviceCapabilitiesW PAPERNAMES",
-         [&] { DeviceCapabilitiesW(Name(kColor2620), L"FILE:", DC_PAPERNAMES, names.data(), nullptr); });
-    time("DeviceCapabilitiesW BINNAMES",
-         [&] { DeviceCapabilitiesW(Name(kColor2620), L"FILE:", DC_BINNAMES, names.data(), nullptr); });
+    auto attributes = Export<JobAttributesFn>("DrvQueryJobAttributes");
+    ASSERT_NE(attributes, nullptr);
+    table.Row("DrvQueryJobAttributes level 3", [&] {
+        ATTRIBUTE_INFO_3 a = {};
+        attributes(h.get(), &in.dm, 3, reinterpret_cast<BYTE*>(&a));
+    });
+
+    table.Reference("OpenPrinterW + GetPrinterW 2 + ClosePrinter", [&] {
+        UniquePrinter opened = OpenPrinterByName(Name(driver));
+        QueryPrinter(opened.get(), 2);
+    });
+    const struct {
+        const char* name;
+        WORD index;
+    } capabilities[] = {
+        {"DeviceCapabilitiesW values (DC_DUPLEX)", DC_DUPLEX},
+        {"DeviceCapabilitiesW DC_FIELDS", DC_FIELDS},
+        {"DeviceCapabilitiesW DC_COLLATE", DC_COLLATE},
+        {"DeviceCapabilitiesW DC_PAPERS", DC_PAPERS},
+        {"DeviceCapabilitiesW DC_PAPERSIZE", DC_PAPERSIZE},
+        {"DeviceCapabilitiesW DC_PAPERNAMES", DC_PAPERNAMES},
+        {"DeviceCapabilitiesW DC_BINS", DC_BINS},
+        {"DeviceCapabilitiesW DC_BINNAMES", DC_BINNAMES},
+        {"DeviceCapabilitiesW DC_ENUMRESOLUTIONS", DC_ENUMRESOLUTIONS},
+        {"DeviceCapabilitiesW DC_MINEXTENT", DC_MINEXTENT},
+    };
+    for (const auto& c : capabilities)
+        table.Row(c.name, [&] { Capability(driver, c.index, names.data()); });
+    auto convert = Export<ConvertFn>("DrvConvertDevMode");
+    ASSERT_NE(convert, nullptr);
+    SettingsRecord fresh;
+    table.Row("DrvConvertDevMode CDM_DRIVER_DEFAULT", [&] {
+        LONG needed = sizeof fresh;
+        convert(Name(driver), nullptr, &fresh.dm, &needed, CDM_DRIVER_DEFAULT);
+    });
+    table.Row("DrvConvertDevMode CDM_CONVERT", [&] {
+        SettingsRecord target = in;
+        LONG needed = sizeof target;
+        convert(Name(driver), &in.dm, &target.dm, &needed, CDM_CONVERT);
+    });
     EXPECT_EQ(out.dm.dmCopies, 2);
 }
 

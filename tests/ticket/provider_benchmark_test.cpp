@@ -7,28 +7,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/spooler.h"
+#include "tests/support/bench_table.h"
 #include "tests/ticket/provider_fixture.h"
 
 namespace qelt::test {
 namespace {
-
-double Seconds() {
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-template <class Fn>
-void Report(const char* what, int calls, Fn call) {
-    call();  // the first call loads what later calls find loaded
-    const double start = Seconds();
-    for (int i = 0; i < calls; ++i)
-        call();
-    const double perCall = (Seconds() - start) * 1e6 / calls;
-    std::printf("%-40s %10.1f us per call (%d calls)\n", what, perCall, calls);
-    testing::Test::RecordProperty(what, static_cast<int>(perCall));
-}
 
 class ProviderBenchmark : public ProviderTest {};
 
@@ -40,7 +24,9 @@ TEST_F(ProviderBenchmark, DISABLED_PrintsTimePerCall) {
     ASSERT_TRUE(ticket);
 
     HANDLE printer = Handle(kColor4235);
-    Report("BindPrinter", 50, [&] {
+    BenchTable table(50);
+    table.Reference("GetPrinterW level 2, open handle", [&] { QueryPrinter(printer, 2); });
+    table.Row("BindPrinter", [&] {
         SHIMOPTS options;
         INT count = 0;
         BSTR* namespaces = nullptr;
@@ -49,20 +35,21 @@ TEST_F(ProviderBenchmark, DISABLED_PrintsTimePerCall) {
             SysFreeString(namespaces[i]);
         CoTaskMemFree(namespaces);
     });
-    Report("GetPrintCapabilities", 50, [&] {
+    table.Row("GetPrintCapabilities", [&] {
         ComPtr<IXMLDOMDocument2> capabilities;
         EXPECT_EQ(provider->GetPrintCapabilities(nullptr, capabilities.put()), S_OK);
     });
     // Into empty tickets made beforehand.
-    std::vector<ComPtr<IXMLDOMDocument2>> empty(201);
+    std::vector<ComPtr<IXMLDOMDocument2>> empty(100);
     for (auto& fresh : empty)
         fresh = Ticket(L"");
     size_t next = 0;
-    Report("ConvertDevModeToPrintTicket", 200, [&] {
+    table.Row("ConvertDevModeToPrintTicket", [&] {
         SettingsRecord copy = bound;
-        EXPECT_EQ(provider->ConvertDevModeToPrintTicket(sizeof copy, &copy.dm, empty[next++].get()), S_OK);
+        EXPECT_EQ(provider->ConvertDevModeToPrintTicket(sizeof copy, &copy.dm, empty[next++ % empty.size()].get()),
+                  S_OK);
     });
-    Report("ConvertPrintTicketToDevMode", 200, [&] {
+    table.Row("ConvertPrintTicketToDevMode", [&] {
         SettingsRecord copy = bound;
         ULONG size = 0;
         DEVMODEW* out = nullptr;

@@ -1,0 +1,100 @@
+// Figures of the first exported call in a fresh process: DocumentPropertiesW for the default
+// record of a sample printer, through the spooler, which loads the driver's module for it.
+// Usage: first_call --install <folder with the sample data>   (installs the printer once)
+//        first_call --drop-cache                                (the next run finds no cache files)
+//        first_call                                             (prints the first call's time)
+#include <windows.h>
+#include <shlobj.h>
+#include <winspool.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "host/package_install.h"
+
+namespace {
+
+constexpr wchar_t kPrinter[] = L"QELT First Call";
+constexpr wchar_t kDriver[] = L"Varnelco VQ-4235C PCL5e";
+constexpr BYTE kRecord[2596] = {};
+
+double Now() {
+    LARGE_INTEGER f, t;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+std::wstring CacheFolder() {
+    wchar_t common[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, common);
+    return std::wstring(common) + L"\\Varnelco\\Drv\\QELT";
+}
+
+int Install(const std::wstring& source) {
+    for (const qelt::SamplePrinter& sample : qelt::ReadSamplePrinters(source + L"\\printers.ini")) {
+        if (sample.package.driverName != kDriver)
+            continue;
+        std::wstring error;
+        if (!qelt::InstallDriverPackage(sample.package, source, &error) ||
+            !qelt::AddPrinterForDriver(kPrinter, kDriver, &error)) {
+            std::fwprintf(stderr, L"first_call: %ls\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    std::fwprintf(stderr, L"first_call: no sample printer of %ls\n", kDriver);
+    return 1;
+}
+
+int DropCache() {
+    const std::wstring folder = CacheFolder();
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((folder + L"\\*.cah").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    do
+        DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+    while (FindNextFileW(h, &found));
+    FindClose(h);
+    std::printf("(cache files removed)\n");
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc >= 3 && std::wcscmp(argv[1], L"--install") == 0)
+        return Install(argv[2]);
+    if (argc >= 2 && std::wcscmp(argv[1], L"--drop-cache") == 0)
+        return DropCache();
+    const bool cached = [] {
+        WIN32_FIND_DATAW found;
+        HANDLE h = FindFirstFileW((CacheFolder() + L"\\*.cah").c_str(), &found);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        FindClose(h);
+        return true;
+    }();
+    std::vector<BYTE> out(sizeof kRecord);
+    const double start = Now();
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr)) {
+        std::fprintf(stderr, "first_call: the printer is not installed\n");
+        return 1;
+    }
+    const LONG result = DocumentPropertiesW(nullptr, printer, const_cast<wchar_t*>(kPrinter),
+                                            reinterpret_cast<DEVMODEW*>(out.data()), nullptr, DM_OUT_BUFFER);
+    const double first = Now() - start;
+    const double secondStart = Now();
+    DocumentPropertiesW(nullptr, printer, const_cast<wchar_t*>(kPrinter), reinterpret_cast<DEVMODEW*>(out.data()),
+                        nullptr, DM_OUT_BUFFER);
+    const double second = Now() - secondStart;
+    ClosePrinter(printer);
+    std::printf("%-46s %9.2f ms (result %ld; the next call %.1f us)\n",
+                cached ? "first call, with cache files" : "first call, without cache files", first * 1e3, result,
+                second * 1e6);
+    return result == IDOK ? 0 : 1;
+}

@@ -1,0 +1,32 @@
+// Figures for the benchmark run: time per call of an operation next to a reference operation
+// measured in the same process, and markers around a counted stretch of calls so that the
+// benchmark script can count the server requests the calls make (the markers are named-event
+// lookups that show in the server's request trace).
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace qelt::test {
+
+class BenchTable {
+public:
+    // rounds calls per figure; with QELT_BENCH_COUNT set, every figure also makes a marked
+    // stretch of countRounds calls for the request count.
+    explicit BenchTable(int rounds, int countRounds = 10);
+    // Microseconds per call of call, after one warming call.
+    double Time(const std::function<void()>& call);
+    // Measures a reference and prints its line; later rows are given as ratios to it.
+    void Reference(const char* name, const std::function<void()>& call);
+    void Row(const char* name, const std::function<void()>& call);
+
+private:
+    void Counted(const char* name, const std::function<void()>& call);
+    int rounds_;
+    int countRounds_;
+    bool counting_;
+    std::string referenceName_;
+    double reference_ = 0;
+};
+
+}  // namespace qelt::test
