@@ -1,10 +1,7 @@
-// The watermark preview control ("VARNELPAGE_WATERMARK_CTL").
+// The watermark preview control: window class "VARNELPAGE_WATERMARK_CTL", a page with the selected
+// watermark.
 #pragma once
 
 #include <windows.h>
 
-namespace qelt {
-
 LRESULT CALLBACK WatermarkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-}  // namespace qelt
