@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -274,9 +275,11 @@ TEST_F(PropertySheets, OpeningAndClosingLeaksNoWindowObjects) {
     SettingsRecord out = {};
     DOCUMENTPROPERTYHEADER h = Header(kPromptMode & ~DM_IN_BUFFER, &out);
     // Every open builds the pages and registers the controls; some are shown and closed.
+    int round = 0;
     auto cycle = [&](bool show) {
         SheetHost host(DrvDocumentPropertySheets);
-        ASSERT_EQ(host.Init(&h), 1);
+        ++round;
+        ASSERT_EQ(host.Init(&h), 1) << "round " << round;
         if (show) {
             host.Show();
             host.Press(PSBTN_CANCEL);
@@ -284,10 +287,16 @@ TEST_F(PropertySheets, OpeningAndClosingLeaksNoWindowObjects) {
         host.Destroy();
     };
     cycle(true);
+    // Wine answers 0 for the window-object counts; the handle count catches modules and printers.
     const DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     const DWORD user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    DWORD handles = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handles);
     for (int i = 0; i < 200; ++i)
         cycle(i % 20 == 0);
+    DWORD handlesAfter = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
+    EXPECT_LE(handlesAfter, handles + 4);
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdi + 4);
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), user + 4);
 }
@@ -351,6 +360,47 @@ TEST_F(PropertySheets, PlatformSheetOpensWithTheTabsAndOkReturnsTheRecord) {
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(titles, (std::vector<std::wstring>{L"Setup", L"Job Options", L"Image"}));
     EXPECT_EQ(out.dm.dmCopies, 6);
+}
+
+// Time from the platform's DocumentPropertiesW with a prompt to the first page painted, the model
+// warm: the first painted page closes the sheet. A figure for the benchmark run, not a test.
+double g_painted = 0;
+HHOOK g_hook = nullptr;
+double Seconds() {
+    LARGE_INTEGER f, t;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
+}
+LRESULT CALLBACK WatchPaint(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && msg->message == WM_PAINT && g_painted == 0) {
+        HWND frame = GetParent(msg->hwnd);
+        if (frame && SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0) == reinterpret_cast<LRESULT>(msg->hwnd)) {
+            g_painted = Seconds();
+            PostMessageW(frame, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        }
+    }
+    return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+TEST_F(PropertySheets, DISABLED_Benchmark) {
+    SettingsRecord out = {};
+    g_hook = SetWindowsHookExW(WH_GETMESSAGE, WatchPaint, nullptr, GetCurrentThreadId());
+    ASSERT_NE(g_hook, nullptr);
+    constexpr int kRounds = 5;
+    double total = 0;
+    for (int round = 0; round <= kRounds; ++round) {
+        g_painted = 0;
+        const double start = Seconds();
+        DocumentPropertiesW(nullptr, printer_.get(), Name(kMono4530), &out.dm, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER);
+        ASSERT_GT(g_painted, 0) << "no page painted";
+        if (round > 0)  // the first round warms the model and the modules
+            total += g_painted - start;
+    }
+    UnhookWindowsHookEx(g_hook);
+    std::printf("%-44s %10.1f ms per sheet (%d sheets)\n", "DocumentPropertiesW prompt to first page paint",
+                total * 1e3 / kRounds, kRounds);
 }
 
 }  // namespace

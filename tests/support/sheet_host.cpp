@@ -16,11 +16,18 @@ SheetHost::SheetHost(SheetExport sheetExport) : export_(sheetExport) {
 
 SheetHost::~SheetHost() {
     CloseFrame();
+    ReleasePages();
+    if (!destroyed_ && info_.UserData)
+        Destroy();
+}
+
+// Pages never shown are destroyed as a host does before it destroys the sheet: their release
+// callbacks still find the sheet's context.
+void SheetHost::ReleasePages() {
     if (!pagesOwnedBySheet_)
         for (HPROPSHEETPAGE page : pages_)
             DestroyPropertySheetPage(page);
-    if (!destroyed_ && info_.UserData)
-        Destroy();
+    pagesOwnedBySheet_ = true;
 }
 
 LONG_PTR CALLBACK SheetHost::Service(HANDLE host, UINT function, LPARAM lParam1, LPARAM lParam2) {
@@ -112,6 +119,8 @@ LONG SheetHost::SetResult(LRESULT result) {
 }
 
 LONG SheetHost::Destroy() {
+    CloseFrame();
+    ReleasePages();
     destroyed_ = true;
     return Call(PROPSHEETUI_REASON_DESTROY, 1);
 }

@@ -38,6 +38,7 @@ public:
     // until the sheet has handled it; OK and Cancel close the frame.
     void Press(int button);
     LONG SetResult(LRESULT result);
+    // Closes the frame and releases the pages first, as the platform's host does.
     LONG Destroy();
 
     // What the host has seen.
@@ -52,6 +53,7 @@ private:
     static LONG_PTR CALLBACK Service(HANDLE host, UINT function, LPARAM lParam1, LPARAM lParam2);
     LONG Call(DWORD reason, LPARAM lParam);
     void CloseFrame();
+    void ReleasePages();
 
     SheetExport export_;
     PROPSHEETUI_INFO info_ = {};
