@@ -13,7 +13,7 @@
 namespace qelt::host {
 namespace {
 
-const Verb* const kVerbs[] = {&kInstallVerb, &kPrintersVerb, &kCapsVerb, &kSettingsVerb,
+const Verb* const kVerbs[] = {&kInstallVerb, &kPrintersVerb, &kCapsVerb, &kSettingsVerb, &kPrefsVerb,
                               &kTicketVerb,  &kOptionsVerb,  &kDemoVerb};
 
 const Verb* FindVerb(std::wstring_view name) {

@@ -30,6 +30,7 @@ extern const Verb kCapsVerb;
 extern const Verb kSettingsVerb;
 extern const Verb kTicketVerb;
 extern const Verb kDemoVerb;
+extern const Verb kPrefsVerb;
 
 // Shared by the verbs and the demo.
 

@@ -35,6 +35,9 @@ echo "== exported calls: time per call and ratio to the spooler query measured i
 for program in "${programs[@]}"; do
     gtest_bench $pin "$WINE64" "$build/tests/${program%%:*}.exe" --gtest_filter="${program#*:}"
 done
+echo
+echo "== printing preferences: DocumentPropertiesW(DM_IN_PROMPT) to the first painted page"
+gtest_bench $pin "$WINE64" "$build/tests/driver_calls_test.exe" --gtest_filter=PropertySheets.DISABLED_Benchmark
 
 # Server requests per call: the same programs again with the server tracing their requests.
 # Each figure is a marked stretch of calls (a lookup of the event "qelt-bench-mark begin <n>

@@ -12,5 +12,9 @@ trap wine_stop EXIT
 echo "qelt: fresh Wine prefix $WINEPREFIX (booted in ${SECONDS} s)"
 "$WINE64" "$build/out/qelthost.exe" demo "$(echo "Z:$build/out" | tr / '\\')"
 rc=$?
+# The printing preferences as an application opens them, each page saved as a picture.
+pages="$build/demo-pages"
+"$WINE64" "$build/out/qelthost.exe" prefs "Varnelco VQ-4530" --png "$(echo "Z:$pages" | tr / '\\')" >/dev/null &&
+    echo "qelt: the Setup page of the printing preferences: $pages/page1.png"
 echo "qelt: demo done in ${SECONDS} s, prefix boot included (exit status $rc)"
 exit $rc
