@@ -14,7 +14,7 @@ namespace qelt::host {
 namespace {
 
 const Verb* const kVerbs[] = {&kInstallVerb, &kPrintersVerb, &kCapsVerb, &kSettingsVerb,
-                              &kTicketVerb,  &kOptionsVerb,  &kDemoVerb};
+                              &kTicketVerb,  &kOptionsVerb,  &kDemoVerb, &kPreviewVerb};
 
 const Verb* FindVerb(std::wstring_view name) {
     for (const Verb* verb : kVerbs) {

@@ -9,6 +9,7 @@ export QELT_WINEPREFIX="$build/wineprefix-bench-$$"
 trap wine_discard EXIT
 wine_start || exit 1
 "$WINE64" "$build/bench/model_bench.exe" "$(echo "Z:$build/out" | tr / '\\')"
+"$WINE64" "$build/bench/layout_preview_bench.exe" "$(echo "Z:$build/out" | tr / '\\')"
 # Per-call figures of the driver through the platform's calls and through the ticket provider.
 for program in driver_install_test:SpoolerCalls.DISABLED_Benchmark provider_test:'ProviderBenchmark.*'; do
     "$WINE64" "$build/tests/${program%%:*}.exe" --gtest_also_run_disabled_tests --gtest_filter="${program#*:}" |
