@@ -127,7 +127,7 @@ int WriteDemoPictures(const std::wstring& folder) {
          {L"multipage=2", L"dmDuplex=2", L"BandArea_Nup=17", L"BandWidth_Nup=150"}},
         {L"preview-booklet.png", L"booklet", {L"dwFinishingMode=1", L"dmDuplex=2", L"dwSignature=3"}},
         {L"preview-poster.png", L"2x2 poster with overlaps and registration marks",
-         {L"dwFinishingMode=2", L"dwPosterPages=4", L"dwPosterFlags=12", L"OverlapWidth=100"}},
+         {L"dwFinishingMode=2", L"Enlarge=1", L"dwPosterPages=4", L"dwPosterFlags=12", L"OverlapWidth=100"}},
     };
     Heading(L"Layout previews of " + std::wstring(name) + L" (qelthost preview)");
     PrinterLink printer;
