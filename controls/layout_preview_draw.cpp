@@ -623,14 +623,10 @@ void DrawBookletMode(PaintKit& kit, const LayoutPreviewState& s) {
         Selected brush(dc, GetStockObject(WHITE_BRUSH));
         Polygon(dc, p, 6);
         if (j == n && n > 1) {
+            // Points 2-3 are the lower outer edge, 3-4 the right one, whichever way the fold lies.
             Selected shade(dc, kit.shadow.get());
-            if (foldHorizontal) {
-                Line(dc, p[2].x + 1, p[2].y + 1, p[3].x + 1, p[3].y + 1);
-                Line(dc, p[3].x + 1, p[3].y + 1, p[4].x + 1, p[4].y + 1);
-            } else {
-                Line(dc, p[2].x + 1, p[2].y + 1, p[3].x + 1, p[3].y + 1);
-                Line(dc, p[3].x + 1, p[3].y + 1, p[4].x + 1, p[4].y + 1);
-            }
+            Line(dc, p[2].x + 1, p[2].y + 1, p[3].x + 1, p[3].y + 1);
+            Line(dc, p[3].x + 1, p[3].y + 1, p[4].x + 1, p[4].y + 1);
         }
     }
 
