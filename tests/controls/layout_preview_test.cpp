@@ -288,6 +288,26 @@ TEST(LayoutPreview, BookletStackSpacing) {
     }
 }
 
+// The opened portrait booklet shows page 1's picture on the side the reading starts from.
+TEST(LayoutPreview, BookletPagePicturesFollowTheReadingDirection) {
+    struct Case {
+        int rightToLeft;
+        int left;
+        int right;
+    } cases[] = {{0, 352, 373}, {1, 372, 353}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "right to left " << c.rightToLeft);
+        PreviewWindow w(300, 400);
+        FeedA4(w, 1, 1, 0);
+        w.Send(LPM_SETMODE, 1, 0);
+        w.Send(LPM_SETSTACK, 0, 1);
+        w.Send(LPM_SETRIGHTTOLEFT, c.rightToLeft, 0);
+        const test::DibCapture dib = w.Capture();
+        EXPECT_EQ(dib.Pixel(80, 250), SolidColour(c.left));
+        EXPECT_EQ(dib.Pixel(220, 250), SolidColour(c.right));
+    }
+}
+
 TEST(LayoutPreview, LandscapeTwoByTwoPosterHasOneCutLineEachWay) {
     PreviewWindow w(300, 300);
     FeedA4(w, 2, 1, 0);
