@@ -113,6 +113,44 @@ int Tour(const std::wstring& name) {
     return result;
 }
 
+// Three layout previews of the colour model, as its document tabs would show them.
+struct DemoPicture {
+    const wchar_t* file;
+    const wchar_t* what;
+    std::vector<std::wstring> fields;
+};
+
+int WriteDemoPictures(const std::wstring& folder) {
+    const wchar_t* name = L"Varnelco VQ-4235C";
+    const DemoPicture pictures[] = {
+        {L"preview-4up-duplex.png", L"4-up, long-edge duplex, binding at the left",
+         {L"multipage=2", L"dmDuplex=2", L"BandArea_Nup=17", L"BandWidth_Nup=150"}},
+        {L"preview-booklet.png", L"booklet", {L"dwFinishingMode=1", L"dmDuplex=2", L"dwSignature=3"}},
+        {L"preview-poster.png", L"2x2 poster with overlaps and registration marks",
+         {L"dwFinishingMode=2", L"Enlarge=1", L"dwPosterPages=4", L"dwPosterFlags=12", L"OverlapWidth=100"}},
+    };
+    Heading(L"Layout previews of " + std::wstring(name) + L" (qelthost preview)");
+    PrinterLink printer;
+    std::wstring error;
+    if (!OpenPrinterLink(name, false, &printer, &error))
+        return Fail(kExitFailed, error);
+    RecordBytes defaults;
+    if (!DefaultRecord(printer, &defaults, &error))
+        return Fail(kExitFailed, error);
+    int result = kExitOk;
+    for (const DemoPicture& picture : pictures) {
+        Step(picture.what);
+        RecordBytes input = defaults, merged;
+        if (!ApplyFieldSettings(picture.fields, &input, &error) || !MergedRecord(printer, input, &merged, &error)) {
+            result = Fail(kExitFailed, error);
+            continue;
+        }
+        if (WritePreviewPicture(printer, merged, folder + L"\\" + picture.file, 300, 400) != kExitOk)
+            result = kExitFailed;
+    }
+    return result;
+}
+
 int RunDemo(const ParsedArgs& args) {
     ULONGLONG start = GetTickCount64();
     std::wstring folder = args.positional.empty() ? ProgramFolder() : args.positional[0];
@@ -132,6 +170,8 @@ int RunDemo(const ParsedArgs& args) {
         if (Tour(name) != kExitOk)
             result = kExitFailed;
     }
+    if (WriteDemoPictures(folder) != kExitOk)
+        result = kExitFailed;
     OutLine();
     OutLine(Format(L"demo finished in %.1f s%ls", (GetTickCount64() - start) / 1000.0,
                    result == kExitOk ? L"" : L" with errors (see the lines above on standard error)"));
@@ -146,7 +186,7 @@ const Verb kDemoVerb = {
     L"Installs the sample printers of FOLDER\\printers.ini (default: the folder of qelthost.exe) and\n"
     L"tours a monochrome and a colour model: capabilities, default settings, two optional trays\n"
     L"installed, 4-up with long-edge duplex merged by the driver, and the print capabilities'\n"
-    L"features.\n",
+    L"features; then three layout previews of the colour model written as PNG files into FOLDER.\n",
     {},
     0,
     1,

@@ -11,7 +11,8 @@ namespace {
 
 constexpr VerbOption kSettingsOptions[] = {{L"set", true}, {L"in", true}, {L"out", true}, {L"changed", false}};
 
-// The command line's field names, checked before anything is opened.
+}  // namespace
+
 bool CheckFieldNames(const std::vector<std::wstring>& settings, std::wstring* error) {
     for (const std::wstring& setting : settings) {
         std::wstring name, value;
@@ -31,6 +32,8 @@ bool CheckFieldNames(const std::vector<std::wstring>& settings, std::wstring* er
     }
     return true;
 }
+
+namespace {
 
 int RunSettings(const ParsedArgs& args) {
     std::vector<std::wstring> settings = args.Values(L"set");

@@ -31,6 +31,7 @@ extern const Verb kSettingsVerb;
 extern const Verb kTicketVerb;
 extern const Verb kDemoVerb;
 extern const Verb kPrefsVerb;
+extern const Verb kPreviewVerb;
 
 // Shared by the verbs and the demo.
 
@@ -67,5 +68,16 @@ int ShowSettings(const PrinterLink& printer,
                  const RecordBytes& defaults,
                  bool changedOnly,
                  const std::wstring* outFile);
+
+// The command line's field names (FIELD=VALUE of --set), checked before anything is opened.
+bool CheckFieldNames(const std::vector<std::wstring>& settings, std::wstring* error);
+
+// Draws the layout preview of a record (width x height pixels) into a PNG file, feeding the
+// driver's preview control as the document tabs do. kExitOk, or an error line.
+int WritePreviewPicture(const PrinterLink& printer,
+                        const RecordBytes& record,
+                        const std::wstring& pngPath,
+                        int width,
+                        int height);
 
 }  // namespace qelt::host

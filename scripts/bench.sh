@@ -31,6 +31,9 @@ programs=(driver_install_test:SpoolerCalls.DISABLED_Benchmark provider_test:'Pro
 echo "== settings model (model_bench, pinned to CPU $cpu)"
 $pin "$WINE64" "$build/bench/model_bench.exe" "$(echo "Z:$build/out" | tr / '\\')"
 echo
+echo "== layout preview: one full repaint (layout_preview_bench, pinned to CPU $cpu)"
+$pin "$WINE64" "$build/bench/layout_preview_bench.exe" "$(echo "Z:$build/out" | tr / '\\')"
+echo
 echo "== exported calls: time per call and ratio to the spooler query measured in the same run"
 for program in "${programs[@]}"; do
     gtest_bench $pin "$WINE64" "$build/tests/${program%%:*}.exe" --gtest_filter="${program#*:}"
