@@ -48,14 +48,13 @@ const LabelEntry kLabels[] = {
 };
 
 const DWORD kHelpTopics[] = {
-    110, 5020, 111, 5020, 112, 5020, 113, 5021, 114, 5021, 115, 5022, 116, 5022, 117, 5030,
-    120, 5031, 121, 5031, 122, 5031, 130, 5025, 131, 5025, 132, 5025, 133, 5025, 140, 5026,
-    141, 5026, 142, 5026, 143, 5026, 150, 5021, 30, 5028, 31, 5028, 33, 5028, 70, 5350,
-    60, 5010, 442, 5311, 20, 5027, 0,
+    110,  5020, 111,  5020, 112,  5020, 113,  5021, 114,  5021, 115,  5022, 116,  5022, 117,  5030, 120,  5031, 121,
+    5031, 122,  5031, 130,  5025, 131,  5025, 132,  5025, 133,  5025, 140,  5026, 141,  5026, 142,  5026, 143,  5026,
+    150,  5021, 30,   5028, 31,   5028, 33,   5028, 70,   5350, 60,   5010, 442,  5311, 20,   5027, 0,
 };
 
-const int kEditable[] = {111, 112, 113, 114, 115, 116, 117, 121, 122, 131, 132, 141, 142, 143,
-                         70, 150, 30, 31, 60, 20, 21};
+const int kEditable[] = {111, 112, 113, 114, 115, 116, 117, 121, 122, 131, 132,
+                         141, 142, 143, 70,  150, 30,  31,  60,  20,  21};
 
 // What the page keeps between messages: the filtered media list and the last conflict check.
 struct SetupState {
@@ -288,8 +287,7 @@ void OnTrayClick(HWND page, SheetContext* c, int region) {
 void OnMediaChange(HWND page, SheetContext* c) {
     SetupState* s = StateOf(page);
     LPARAM data = 0;
-    if (!s || !SelectedData(page, kMediaList, &data) || data < 0 ||
-        static_cast<size_t>(data) >= s->media.rows.size())
+    if (!s || !SelectedData(page, kMediaList, &data) || data < 0 || static_cast<size_t>(data) >= s->media.rows.size())
         return;
     int id = MediaIdOfIndex(c->model, s->media.rows[data]);
     if (id == 12 && (c->model.info.dwCaps & Cap::EnvMode)) {
@@ -428,8 +426,8 @@ bool OnCommand(HWND page, SheetContext* c, WPARAM wParam, LPARAM lParam) {
 }
 
 const TabFrame kFrame = {
-    kLabels, ARRAYSIZE(kLabels), kHelpTopics, 5029, kDuplexHelp, kEditable, ARRAYSIZE(kEditable), FillSetup, nullptr,
-    true,
+    kLabels,   ARRAYSIZE(kLabels),   kHelpTopics, 5029,    kDuplexHelp,
+    kEditable, ARRAYSIZE(kEditable), FillSetup,   nullptr, true,
 };
 
 }  // namespace

@@ -11,64 +11,18 @@
 #include "resources/resource_modules.h"
 #include "sheets/settings_conflict.h"
 #include "tests/sheets/conflict_fixture.h"
+#include "tests/sheets/dialog_answer.h"
 #include "tests/support/paths.h"
 
 namespace qelt {
 namespace {
 
+using test::AnswerDialog;
 using test::ConflictModel;
+using test::g_button;
+using test::g_seen;
 using test::PlainRecord;
-
-// What the dialog showed, read when it came up, and the button pressed then.
-struct SeenDialog {
-    bool shown = false;
-    std::wstring title;
-    std::wstring text;
-    bool picture = false;
-    std::vector<std::vector<std::wstring>> rows;
-};
-
-SeenDialog* g_seen = nullptr;
-int g_button = IDOK;
-
-BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
-    if (GetDlgItem(window, kConflictList)) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-std::wstring ItemText(HWND list, int item, int column) {
-    wchar_t text[256] = {};
-    LVITEMW lv = {};
-    lv.iSubItem = column;
-    lv.pszText = text;
-    lv.cchTextMax = 256;
-    SendMessageW(list, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&lv));
-    return text;
-}
-
-void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
-    if (!dialog)
-        return;
-    KillTimer(nullptr, timer);
-    SeenDialog& seen = *g_seen;
-    seen.shown = true;
-    wchar_t text[512] = {};
-    GetWindowTextW(dialog, text, 512);
-    seen.title = text;
-    GetDlgItemTextW(dialog, kConflictText, text, 512);
-    seen.text = text;
-    seen.picture = SendDlgItemMessageW(dialog, kConflictPicture, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0;
-    HWND list = GetDlgItem(dialog, kConflictList);
-    int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i)
-        seen.rows.push_back({ItemText(list, i, 0), ItemText(list, i, 1), ItemText(list, i, 2)});
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(g_button, BN_CLICKED), 0);
-}
+using test::SeenDialog;
 
 class ConflictDialogTest : public testing::Test {
    protected:
