@@ -16,6 +16,7 @@
 #include "sheets/tab_pages.h"
 #include "tests/sheets/conflict_fixture.h"
 #include "tests/sheets/dialog_answer.h"
+#include "tests/support/dib_capture.h"
 #include "tests/support/paths.h"
 
 namespace qelt {
@@ -102,6 +103,33 @@ TEST_F(SetupTabTest, OneOptionalTrayListsTray259Only) {
     EXPECT_NE(std::find(ids.begin(), ids.end(), 259), ids.end());
     for (int tray : {258, 260, 261, 262})
         EXPECT_EQ(std::find(ids.begin(), ids.end(), tray), ids.end()) << tray;
+}
+
+// The printer picture shows the installed trays: with three optional trays, four cassettes.
+// (The whole page is saved as setup_tab.png in the build folder.)
+TEST_F(SetupTabTest, PrinterPictureShowsTheInstalledTrays) {
+    Open([](SettingsRecord& r) {
+        r.priv.SourceOption = 0x0003;
+        r.dm.dmDefaultSource = 7;  // the printer is highlighted, the cassettes are drawn plain
+    });
+    HWND picture = GetDlgItem(page_, 150);
+    ASSERT_TRUE(picture);
+    test::DibCapture shot = test::CaptureWindow(page_);
+    std::wstring png = test::BuildDir() + L"\\setup_tab.png";
+    EXPECT_TRUE(shot.SavePng(png.c_str()));
+    test::DibCapture tray = test::CaptureClient(picture);
+    ASSERT_GT(tray.Width(), 0);
+    // Count the rows of the picture that cross a cassette (the cassette colour in the middle).
+    int cassetteRows = 0;
+    bool inCassette = false;
+    for (int y = 0; y < tray.Height(); ++y) {
+        COLORREF c = tray.Pixel(tray.Width() / 2 - tray.Width() / 8, y);
+        bool blue = GetBValue(c) > 170 && GetRValue(c) < 150;
+        if (blue && !inCassette)
+            ++cassetteRows;
+        inCassette = blue;
+    }
+    EXPECT_EQ(cassetteRows, 4) << "tray 1 and three optional trays";
 }
 
 TEST_F(SetupTabTest, DuplexChoicesFollowTheUnitAndTheFinisherOption) {
