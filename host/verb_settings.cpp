@@ -3,13 +3,15 @@
 #include <windows.h>
 
 #include "host/record_view.h"
+#include "host/settings_check.h"
 #include "host/verbs.h"
 #include "model/record_fields.h"
 
 namespace qelt::host {
 namespace {
 
-constexpr VerbOption kSettingsOptions[] = {{L"set", true}, {L"in", true}, {L"out", true}, {L"changed", false}};
+constexpr VerbOption kSettingsOptions[] = {
+    {L"set", true}, {L"in", true}, {L"out", true}, {L"changed", false}, {L"check", true}};
 
 }  // namespace
 
@@ -40,6 +42,10 @@ int RunSettings(const ParsedArgs& args) {
     std::wstring error;
     if (!CheckFieldNames(settings, &error))
         return UsageError(error);
+    const std::wstring* check = args.Value(L"check");
+    std::wstring checkName, checkValue;
+    if (check && SplitAssignment(*check, &checkName, &checkValue) && !IsCheckableField(checkName))
+        return UsageError(L"--check cannot check \"" + checkName + L"\"; it checks " + CheckableFields());
     PrinterLink printer;
     if (!OpenPrinterLink(args.positional[0], false, &printer, &error))
         return Fail(kExitFailed, error);
@@ -47,8 +53,11 @@ int RunSettings(const ParsedArgs& args) {
     if (!DefaultRecord(printer, &defaults, &error))
         return Fail(kExitFailed, error);
     const std::wstring* in = args.Value(L"in");
-    if (!in && settings.empty())
+    if (!in && settings.empty()) {
+        if (check)
+            return ShowConflictCheck(printer, defaults, *check);
         return ShowSettings(printer, defaults, defaults, args.Has(L"changed"), args.Value(L"out"));
+    }
 
     RecordBytes input = defaults;
     if (in && !ReadRecordFile(*in, &input, &error))
@@ -58,6 +67,8 @@ int RunSettings(const ParsedArgs& args) {
     RecordBytes merged;
     if (!MergedRecord(printer, input, &merged, &error))
         return Fail(kExitFailed, error);
+    if (check)
+        return ShowConflictCheck(printer, merged, *check);
     return ShowSettings(printer, merged, defaults, args.Has(L"changed"), args.Value(L"out"));
 }
 
@@ -82,13 +93,17 @@ int ShowSettings(const PrinterLink& printer,
 
 const Verb kSettingsVerb = {
     L"settings",
-    L"PRINTER [--set FIELD=VALUE ...] [--in FILE] [--out FILE] [--changed]",
+    L"PRINTER [--set FIELD=VALUE ...] [--in FILE] [--out FILE] [--changed] [--check FIELD=VALUE]",
     L"Shows the printer's default settings record field by field. With --in (a record file written\n"
     L"by --out) or --set (a field of the record by name, e.g. dmCopies=3 or multipage=2), the input\n"
     L"record is merged by the driver (DocumentPropertiesW with DM_IN_BUFFER | DM_OUT_BUFFER) and\n"
     L"the result is shown. A public field set by name also gets its dmFields bit. Fields that\n"
     L"differ from the default record are marked \"*\"; --changed shows only those. --out writes the\n"
-    L"whole record shown to FILE.\n",
+    L"whole record shown to FILE.\n"
+    L"--check FIELD=VALUE runs the driver's settings conflict check for that one change against the\n"
+    L"record instead (fields dmPaperSize, dmDefaultSource, wMediaType, dmDuplex, OutputBin,\n"
+    L"dwFinishingMode, dwNupPages) and prints the adjustments the conflict dialog would propose\n"
+    L"(setting, current value, new value), or \"no conflict\".\n",
     kSettingsOptions,
     1,
     1,

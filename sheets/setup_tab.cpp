@@ -1,9 +1,46 @@
-// The Setup tab: paper, source, media, layout and two-sided printing.
+// The Setup tab: paper, source, media, layout and two-sided printing. Every change passes the
+// settings conflict check before it is stored; a refused change puts the control back.
+#include <windowsx.h>
+
+#include <memory>
+#include <string>
+
+#include "controls/bitmap_control.h"
+#include "controls/region_select.h"
+#include "model/master_tables.h"
+#include "model/paper_tables.h"
+#include "model/user_papers.h"
+#include "resources/resource_lookup.h"
 #include "sheets/page_frame.h"
+#include "sheets/printer_picture.h"
+#include "sheets/settings_conflict.h"
+#include "sheets/setup_lists.h"
 #include "sheets/tab_pages.h"
 
 namespace qelt {
 namespace {
+
+enum SetupControl : int {
+    kPaperList = 112,
+    kSourceList = 114,
+    kMediaList = 116,
+    kLayoutList = 121,
+    kDuplexLabel = 130,
+    kDuplexList = 131,
+    kDuplexPicture = 132,
+    kDuplexHelp = 133,
+    kPrinterPicture = 150,
+    kCoverCaption = 33,
+};
+
+constexpr UINT kIdsDuplexWithUnit = 4222;
+constexpr UINT kIdsDuplexLabel = 4241;
+constexpr UINT kIdsCover = 4400;
+constexpr UINT kIdsWarningCaption = 3801;
+constexpr UINT kIdsPrintDirectly = 12900;
+constexpr UINT kIdsEnvelopeMediaPaper = 4121;
+constexpr UINT kIdsEnvelopeMediaMedia = 4122;
+constexpr int kFirstDuplexPicture = 120;
 
 const LabelEntry kLabels[] = {
     {110, 2300}, {111, 2319}, {113, 2317}, {115, 2306}, {117, 9700}, {120, 5300}, {122, 5315},
@@ -11,17 +48,386 @@ const LabelEntry kLabels[] = {
 };
 
 const DWORD kHelpTopics[] = {
-    110, 5020, 111, 5020, 112, 5020, 113, 5021, 114, 5021, 115, 5022, 116, 5022, 117, 5030,
-    120, 5031, 121, 5031, 122, 5031, 130, 5025, 131, 5025, 132, 5025, 133, 5025, 140, 5026,
-    141, 5026, 142, 5026, 143, 5026, 150, 5021, 30, 5028, 31, 5028, 33, 5028, 70, 5350,
-    60, 5010, 442, 5311, 20, 5027, 0,
+    110,  5020, 111,  5020, 112,  5020, 113,  5021, 114,  5021, 115,  5022, 116,  5022, 117,  5030, 120,  5031, 121,
+    5031, 122,  5031, 130,  5025, 131,  5025, 132,  5025, 133,  5025, 140,  5026, 141,  5026, 142,  5026, 143,  5026,
+    150,  5021, 30,   5028, 31,   5028, 33,   5028, 70,   5350, 60,   5010, 442,  5311, 20,   5027, 0,
 };
 
-const int kEditable[] = {111, 112, 113, 114, 115, 116, 117, 121, 122, 131, 132, 141, 142, 143,
-                         70, 150, 30, 31, 60, 20, 21};
+const int kEditable[] = {111, 112, 113, 114, 115, 116, 117, 121, 122, 131, 132,
+                         141, 142, 143, 70,  150, 30,  31,  60,  20,  21};
+
+// What the page keeps between messages: the filtered media list and the last conflict check.
+struct SetupState {
+    MediaList media;
+    ConflictState conflict;
+};
+
+constexpr wchar_t kStateProperty[] = L"QeltSetupState";
+
+SetupState* StateOf(HWND page) {
+    return static_cast<SetupState*>(GetPropW(page, kStateProperty));
+}
+
+std::wstring LoadText(HMODULE module, UINT id) {
+    wchar_t text[256] = {};
+    LoadLanguageString(module, id, text, ARRAYSIZE(text));
+    return text;
+}
+
+void FillCombo(HWND page, int id, const ListContents& list) {
+    HWND combo = GetDlgItem(page, id);
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (const ListEntry& entry : list.entries) {
+        LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.text.c_str()));
+        if (at >= 0)
+            SendMessageW(combo, CB_SETITEMDATA, at, entry.data);
+    }
+    SendMessageW(combo, CB_SETCURSEL, list.selected, 0);
+}
+
+// The item data of the selected entry; false when nothing is selected.
+bool SelectedData(HWND page, int id, LPARAM* data) {
+    HWND combo = GetDlgItem(page, id);
+    LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (at < 0)
+        return false;
+    *data = SendMessageW(combo, CB_GETITEMDATA, at, 0);
+    return *data != CB_ERR;
+}
+
+bool DuplexUnit(const SheetContext& c) {
+    return c.currentPrivate->DeviceOption & kOptionDuplexUnit;
+}
+
+bool FinisherInstalled(const SheetContext& c) {
+    return c.model.info.wFinisherType & kFinisherInstalled;
+}
+
+void ShowPrinterPicture(HWND page, SheetContext* c, int sourceId) {
+    HWND control = GetDlgItem(page, kPrinterPicture);
+    if (!control)
+        return;
+    PrinterPicture picture = ChoosePrinterPicture(c->model.info, *c->currentRecord);
+    bool autoRegion = SourceIndexOfId(c->model.info, kSourceAuto) >= 0;
+    std::vector<HRGN> regions = MakeTrayRegions(picture.bitmapId, autoRegion, picture.regions);
+    SendMessageW(control, kRgnSetPicture, reinterpret_cast<WPARAM>(c->dialogModule), picture.bitmapId);
+    SendMessageW(control, kRgnSetRegions, regions.size(), reinterpret_cast<LPARAM>(regions.data()));
+    // The region of a tray is its position in the source list.
+    ListContents sources = BuildSourceList(c->model.info, *c->currentRecord, c->stringModule);
+    for (size_t i = 0; i < sources.entries.size(); ++i)
+        if (SourceIdOfItem(c->model.info, sources.entries[i].data) == sourceId)
+            SendMessageW(control, kRgnSelect, i, 0);
+}
+
+void FillSources(HWND page, SheetContext* c) {
+    FillCombo(page, kSourceList, BuildSourceList(c->model.info, *c->currentRecord, c->stringModule));
+    ShowPrinterPicture(page, c, c->currentRecord->dm.dmDefaultSource);
+}
+
+void FillMedia(HWND page, SheetContext* c) {
+    SetupState* s = StateOf(page);
+    if (!s)
+        return;
+    s->media = FilterMedia(c->model, ReadMediaSwitches());
+    FillCombo(page, kMediaList, BuildMediaList(c->model, s->media, *c->currentRecord, c->stringModule));
+}
+
+void FillPapers(HWND page, SheetContext* c) {
+    ReplaceUnacceptablePaper(c->model, FinisherInstalled(*c), c->currentRecord);
+    FillCombo(page, kPaperList, BuildPaperList(c->model, *c->currentRecord, FinisherInstalled(*c), c->stringModule));
+}
+
+void ShowDuplexGroup(HWND page, const SheetContext& c) {
+    bool shown = c.currentPrivate->dwFinishingMode != 1 && c.currentPrivate->dwFinishingMode != 2;
+    for (int id : {kDuplexLabel, kDuplexList, kDuplexPicture})
+        ShowWindow(GetDlgItem(page, id), shown ? SW_SHOW : SW_HIDE);
+}
+
+void ShowDuplexPicture(HWND page, const SheetContext& c) {
+    int duplex = c.currentRecord->dm.dmDuplex;
+    int id = duplex <= 0 ? kFirstDuplexPicture : kFirstDuplexPicture + duplex - 1;
+    SendDlgItemMessageW(page, kDuplexPicture, kBmpSetPicture, reinterpret_cast<WPARAM>(c.dialogModule), id);
+}
+
+void FillLayoutAndDuplex(HWND page, SheetContext* c) {
+    SettingsRecord& r = *c->currentRecord;
+    bool layoutAllowed = PaperAllowsLayout(r.dm.dmPaperSize);
+    if (!layoutAllowed)
+        ApplyLayoutItem(0, &r);
+    FillCombo(page, kLayoutList, BuildLayoutList(r, c->stringModule));
+    EnableWindow(GetDlgItem(page, kLayoutList), layoutAllowed && c->canEdit);
+    ShowDuplexGroup(page, *c);
+    if (!DuplexUnit(*c) && c->currentPrivate->sDup_Manual == 0)
+        r.dm.dmDuplex = DMDUP_SIMPLEX;
+    FillCombo(page, kDuplexList, BuildDuplexList(r, c->stringModule));
+    ShowDuplexPicture(page, *c);
+}
+
+void FillCoverCaption(HWND page, const SheetContext& c) {
+    std::wstring caption;
+    if (c.currentPrivate->CoverPrint)
+        caption = LoadText(c.stringModule, kIdsCover) + L" : " +
+                  LoadText(c.stringModule, CoverSourceNameId(c.currentPrivate->Source_Cover, c.model.info.dwCaps));
+    SetDlgItemTextW(page, kCoverCaption, caption.c_str());
+}
+
+void FillSetup(HWND page, SheetContext* c) {
+    if (!StateOf(page))
+        return;
+    SetDlgItemTextW(page, kDuplexLabel,
+                    LoadText(c->stringModule, DuplexUnit(*c) ? kIdsDuplexWithUnit : kIdsDuplexLabel).c_str());
+    FillPapers(page, c);
+    FillSources(page, c);
+    FillMedia(page, c);
+    FillLayoutAndDuplex(page, c);
+    FillCoverCaption(page, *c);
+    // A job stored on the printer's disk needs the disk.
+    PrivateSettings& p = *c->currentPrivate;
+    if (!(p.DeviceOption & kOptionHardDisk) && p.wJobType == 2) {
+        p.wJobType = 0;
+        p.dwJobTypeOption &= ~0x4u;
+    }
+}
+
+// The conflict check of a change to the current combination.
+int Check(HWND page, SheetContext* c, ConflictChange change, const ConflictSetting& setting) {
+    SetupState* s = StateOf(page);
+    if (!s)
+        return 2;
+    s->conflict.change = change;
+    ConflictEnvironment env{&c->model, c->stringModule, c->dialogModule};
+    return CheckSettingsConflict(page, env, &s->conflict, c->currentRecord, setting);
+}
+
+void ApplyDuplexRule(SheetContext* c) {
+    ConflictSetting now = CurrentCombination(c->model, *c->currentRecord);
+    ApplyManualDuplexRule(c->model, now.paperIndex, now.source, now.media, now.duplexChoice, c->currentRecord);
+}
+
+void SetPaperFields(SheetContext* c, int id) {
+    SettingsRecord& r = *c->currentRecord;
+    r.dm.dmPaperSize = static_cast<short>(id);
+    if (id == kPaperCustom || id == kPaperFreeSize263 || id == kPaperFreeSize264) {
+        r.dm.dmPaperWidth = r.priv.wCustomWidth;
+        r.dm.dmPaperLength = r.priv.wCustomLength;
+        return;
+    }
+    UserPaper user;
+    if (id >= kFirstUserPaper && FindUserPaper(id, &user)) {
+        r.dm.dmPaperWidth = user.width;
+        r.dm.dmPaperLength = user.length;
+        r.priv.fUserDefPaper = user.freeSize;
+        r.priv.DispType = user.unit;
+        return;
+    }
+    PaperSize size = PaperDimensionsOfIndex(c->model.info, PaperIndexOfId(c->model, id));
+    r.dm.dmPaperWidth = static_cast<short>(size.width);
+    r.dm.dmPaperLength = static_cast<short>(size.length);
+    r.priv.fUserDefPaper = 0;
+}
+
+// The envelope mode's media 12 goes only with the envelope papers: the box, then plain media.
+void GuardEnvelopeMedia(HWND page, SheetContext* c, int paperId, UINT text) {
+    if (!(c->model.info.dwCaps & Cap::EnvMode) || c->currentPrivate->wMediaType != 12)
+        return;
+    if (paperId == 73 || paperId == 74 || paperId == 91 || paperId == 271)
+        return;
+    MessageBoxW(page, LoadText(c->stringModule, text).c_str(), LoadText(c->stringModule, kIdsWarningCaption).c_str(),
+                MB_OK | MB_ICONWARNING);
+    c->currentPrivate->wMediaType = 0;
+}
+
+void OnPaperChange(HWND page, SheetContext* c) {
+    LPARAM data = 0;
+    if (!SelectedData(page, kPaperList, &data))
+        return;
+    int id = static_cast<int>(data);
+    if (id == c->currentRecord->dm.dmPaperSize)
+        return;
+    GuardEnvelopeMedia(page, c, id, kIdsEnvelopeMediaPaper);
+    // The custom size dialog is not part of the page yet: a custom size keeps the current size.
+    ConflictSetting setting = CurrentCombination(c->model, *c->currentRecord);
+    setting.paperIndex = PaperIndexForCheck(c->model, *c->currentRecord, id);
+    if (Check(page, c, {kChangePaper, static_cast<uint16_t>(id)}, setting) == 1) {
+        SetPaperFields(c, id);
+        ApplyDuplexRule(c);
+    }
+    SettingsRecord& r = *c->currentRecord;
+    if (r.dm.dmPaperSize == kPaperCustom)
+        r.dm.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+    else
+        r.dm.dmFields &= ~static_cast<DWORD>(DM_PAPERLENGTH | DM_PAPERWIDTH);
+    FillSetup(page, c);
+    MarkChanged(page);
+}
+
+void OnSourceChange(HWND page, SheetContext* c, int sourceId) {
+    if (sourceId == 0 || sourceId == c->currentRecord->dm.dmDefaultSource) {
+        FillSources(page, c);
+        return;
+    }
+    ConflictSetting setting = CurrentCombination(c->model, *c->currentRecord);
+    setting.source = sourceId;
+    if (Check(page, c, {kChangeSource, static_cast<uint16_t>(sourceId)}, setting) == 1) {
+        c->currentRecord->dm.dmDefaultSource = static_cast<short>(sourceId);
+        ApplyDuplexRule(c);
+        MarkChanged(page);
+    }
+    FillSetup(page, c);
+}
+
+void OnTrayClick(HWND page, SheetContext* c, int region) {
+    ListContents sources = BuildSourceList(c->model.info, *c->currentRecord, c->stringModule);
+    if (region < 0 || static_cast<size_t>(region) >= sources.entries.size())
+        return;
+    OnSourceChange(page, c, SourceIdOfItem(c->model.info, sources.entries[region].data));
+    SetFocus(GetDlgItem(page, kSourceList));
+}
+
+void OnMediaChange(HWND page, SheetContext* c) {
+    SetupState* s = StateOf(page);
+    LPARAM data = 0;
+    if (!s || !SelectedData(page, kMediaList, &data) || data < 0 || static_cast<size_t>(data) >= s->media.rows.size())
+        return;
+    int id = MediaIdOfIndex(c->model, s->media.rows[data]);
+    if (id == 12 && (c->model.info.dwCaps & Cap::EnvMode)) {
+        c->currentPrivate->wMediaType = 12;
+        GuardEnvelopeMedia(page, c, c->currentRecord->dm.dmPaperSize, kIdsEnvelopeMediaMedia);
+        id = c->currentPrivate->wMediaType;
+    }
+    ConflictSetting setting = CurrentCombination(c->model, *c->currentRecord);
+    setting.media = id;
+    if (Check(page, c, {kChangeMedia, static_cast<uint16_t>(id)}, setting) == 1) {
+        c->currentPrivate->wMediaType = static_cast<int16_t>(id);
+        MarkChanged(page);
+    }
+    FillSetup(page, c);
+}
+
+void OnLayoutChange(HWND page, SheetContext* c) {
+    LPARAM item = 0;
+    if (!SelectedData(page, kLayoutList, &item))
+        return;
+    ConflictSetting setting = CurrentCombination(c->model, *c->currentRecord);
+    setting.finishingMode = static_cast<int>(item);
+    if (Check(page, c, {kChangeLayout, static_cast<uint16_t>(item)}, setting) == 1 &&
+        ApplyLayoutItem(static_cast<int>(item), c->currentRecord)) {
+        ApplyDuplexRule(c);
+        MarkChanged(page);
+    }
+    FillLayoutAndDuplex(page, c);
+}
+
+// Manual two-sided printing needs the printer to spool: a queue that prints directly refuses it.
+bool PrinterAllowsManualDuplex(HWND page, SheetContext* c) {
+    DWORD needed = 0;
+    GetPrinterW(c->printer, 2, nullptr, 0, &needed);
+    bool direct = false;
+    if (needed) {
+        std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[needed]);
+        if (buffer && GetPrinterW(c->printer, 2, buffer.get(), needed, &needed))
+            direct = reinterpret_cast<PRINTER_INFO_2W*>(buffer.get())->Attributes & PRINTER_ATTRIBUTE_DIRECT;
+    }
+    if (!direct)
+        return true;
+    MessageBoxW(page, LoadText(c->stringModule, kIdsPrintDirectly).c_str(),
+                LoadText(c->stringModule, kIdsWarningCaption).c_str(), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void OnDuplexChange(HWND page, SheetContext* c) {
+    LPARAM item = 0;
+    if (!SelectedData(page, kDuplexList, &item))
+        return;
+    int choice = static_cast<int>(item);
+    bool unit = DuplexUnit(*c);
+    bool needsCheck = unit ? (choice == 6 || choice == 7) : choice != 1;
+    if (needsCheck && !PrinterAllowsManualDuplex(page, c)) {
+        FillLayoutAndDuplex(page, c);
+        return;
+    }
+    ConflictSetting setting = CurrentCombination(c->model, *c->currentRecord);
+    setting.duplexChoice = choice;
+    int nup = c->currentPrivate->dwNupPages;
+    if (Check(page, c, {kChangeDuplex, static_cast<uint16_t>(nup)}, setting) != 1) {
+        // The record keeps its two-sided printing; the list shows it again.
+        ApplyDuplexRule(c);
+        FillLayoutAndDuplex(page, c);
+        MarkChanged(page);
+        return;
+    }
+    c->currentRecord->dm.dmDuplex = static_cast<short>(DuplexOfItem(choice));
+    ApplyManualDuplexRule(c->model, setting.paperIndex, setting.source, setting.media, choice, c->currentRecord);
+    KeepBindingEdge(c->currentRecord);
+    FillSetup(page, c);
+    MarkChanged(page);
+}
+
+void OnDefaults(HWND page, SheetContext* c) {
+    const SettingsRecord& d = c->defaultRecord;
+    ConflictSetting setting = CurrentCombination(c->model, *c->currentRecord);
+    int paper = DefaultPaperId(c->model.info);
+    setting.paperIndex = PaperIndexForCheck(c->model, *c->currentRecord, paper);
+    setting.source = d.dm.dmDefaultSource;
+    if (Check(page, c, {kChangePaper, static_cast<uint16_t>(paper)}, setting) != 1)
+        return;
+    SettingsRecord& r = *c->currentRecord;
+    r.dm.dmPaperSize = d.dm.dmPaperSize;
+    r.dm.dmPaperWidth = d.dm.dmPaperWidth;
+    r.dm.dmPaperLength = d.dm.dmPaperLength;
+    r.dm.dmDefaultSource = d.dm.dmDefaultSource;
+    r.dm.dmDuplex = d.dm.dmDuplex;
+    r.priv.wMediaType = d.priv.wMediaType;
+    r.priv.sDup_Manual = d.priv.sDup_Manual;
+    r.priv.dwFinishingMode = d.priv.dwFinishingMode;
+    r.priv.multipage = d.priv.multipage;
+    r.priv.dwNupPages = d.priv.dwNupPages;
+    r.priv.dwNupAcross = d.priv.dwNupAcross;
+    r.priv.dwNupDown = d.priv.dwNupDown;
+    FillSetup(page, c);
+    MarkChanged(page);
+}
+
+bool OnCommand(HWND page, SheetContext* c, WPARAM wParam, LPARAM lParam) {
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    if (id == kPrinterPicture) {
+        OnTrayClick(page, c, static_cast<int>(lParam));
+        return true;
+    }
+    if (id == kDefaultsButton && code == BN_CLICKED) {
+        OnDefaults(page, c);
+        return true;
+    }
+    if (code != CBN_SELCHANGE)
+        return false;
+    switch (id) {
+        case kPaperList:
+            OnPaperChange(page, c);
+            return true;
+        case kSourceList: {
+            LPARAM data = 0;
+            if (SelectedData(page, kSourceList, &data))
+                OnSourceChange(page, c, SourceIdOfItem(c->model.info, data));
+            return true;
+        }
+        case kMediaList:
+            OnMediaChange(page, c);
+            return true;
+        case kLayoutList:
+            OnLayoutChange(page, c);
+            return true;
+        case kDuplexList:
+            OnDuplexChange(page, c);
+            return true;
+        default:
+            return false;
+    }
+}
 
 const TabFrame kFrame = {
-    kLabels, ARRAYSIZE(kLabels), kHelpTopics, 5029, 133, kEditable, ARRAYSIZE(kEditable), nullptr, nullptr, true,
+    kLabels,   ARRAYSIZE(kLabels),   kHelpTopics, 5029,    kDuplexHelp,
+    kEditable, ARRAYSIZE(kEditable), FillSetup,   nullptr, true,
 };
 
 }  // namespace
@@ -30,6 +436,19 @@ INT_PTR CALLBACK SetupDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
     INT_PTR result = FALSE;
     if (PageFrameMessage(page, message, wParam, lParam, kFrame, &result))
         return result;
+    if (message == WM_INITDIALOG) {
+        SetPropW(page, kStateProperty, std::make_unique<SetupState>().release());
+        if (SheetContext* c = ContextOf(page); c && c->currentRecord)
+            FillSetup(page, c);
+        return result;
+    }
+    if (message == WM_NCDESTROY) {
+        std::unique_ptr<SetupState> owned(static_cast<SetupState*>(RemovePropW(page, kStateProperty)));
+        return FALSE;
+    }
+    SheetContext* c = ContextOf(page);
+    if (message == WM_COMMAND && c && c->currentRecord && OnCommand(page, c, wParam, lParam))
+        return TRUE;
     return result;
 }
 

@@ -232,5 +232,42 @@ TEST_F(HostTicket, SettingsRoundTripThroughAPrintTicket) {
     EXPECT_EQ(converted.dm.dmOrientation, DMORIENT_LANDSCAPE);
 }
 
+// `settings --check`: the rows the conflict dialog would show for one change, in words.
+TEST_F(HostSettings, CheckExplainsWhatAChangeWouldAlsoChange) {
+    InstallSamples();
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> args;
+        std::wstring verdict;                          // the line after "Checking ..."
+        std::vector<std::vector<std::wstring>> rows;  // setting, current, new
+    } cases[] = {
+        {"manual two-sided printing with 3 copies",
+         {L"--set", L"dmCopies=3", L"--set", L"dmDefaultSource=1", L"--check", L"dmDuplex=2"},
+         L"conflict 0x20000000: OK in the conflict dialog would also change",
+         {{L"Copies", L"3", L"1"}}},
+        {"a custom size too long for tray 1",
+         {L"--set", L"dmDefaultSource=1", L"--set", L"wCustomWidth=2000", L"--set", L"wCustomLength=5000", L"--check",
+          L"dmPaperSize=256"},
+         L"conflict 0x00000001: OK in the conflict dialog would also change",
+         {{L"Paper Source", L"Tray 1", L"Auto Select"}}},
+        {"A4 from tray 1", {L"--set", L"dmDefaultSource=1", L"--check", L"dmPaperSize=9"}, L"no conflict", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::wstring> args = {L"settings", kMonoPrinter};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        HostResult result = RunHost(args);
+        ASSERT_EQ(result.exitCode, 0u) << result;
+        std::vector<std::wstring> lines = Lines(result.out);
+        ASSERT_GE(lines.size(), 2u) << result;
+        EXPECT_EQ(lines[0].rfind(L"Checking ", 0), 0u) << result;
+        EXPECT_EQ(lines[1], c.verdict) << result;
+        std::vector<std::vector<std::wstring>> rows;
+        for (size_t i = 3; i < lines.size(); ++i)
+            rows.push_back(Cells(lines[i]));
+        EXPECT_EQ(rows, c.rows) << result;
+    }
+}
+
 }  // namespace
 }  // namespace qelt::test

@@ -1,0 +1,191 @@
+// The Setup tab as a page of a real (modeless) property sheet, driven by messages the way the
+// user's clicks arrive; the conflict dialog answered from a thread timer.
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "controls/control_classes.h"
+#include "resources/resource_lookup.h"
+#include "resources/resource_modules.h"
+#include "sheets/setup_lists.h"
+#include "sheets/sheet_context.h"
+#include "sheets/tab_pages.h"
+#include "tests/sheets/conflict_fixture.h"
+#include "tests/sheets/dialog_answer.h"
+#include "tests/support/dib_capture.h"
+#include "tests/support/paths.h"
+
+namespace qelt {
+namespace {
+
+constexpr int kPaperList = 112, kSourceList = 114, kLayoutList = 121, kDuplexList = 131;
+
+class SetupTabTest : public testing::Test {
+   protected:
+    // Opens the page on a record: the plain record with changes.
+    void Open(void (*change)(SettingsRecord&) = nullptr) {
+        context_ = NewSheetContext();
+        ASSERT_TRUE(context_);
+        context_->model = model_.get();
+        context_->workingRecord = test::PlainRecord();
+        context_->workingRecord.priv.wCustomWidth = 2100;
+        context_->workingRecord.priv.wCustomLength = 2970;
+        if (change)
+            change(context_->workingRecord);
+        context_->defaultRecord = test::PlainRecord();
+        UseRecord(context_, &context_->workingRecord);
+        context_->stringModule = LoadResourceModule(test::OutputFile(L"QELTSENU.DLL").c_str());
+        context_->dialogModule = LoadResourceModule(test::OutputFile(L"QELTRENU.DLL").c_str());
+        context_->canEdit = 1;
+        ASSERT_TRUE(context_->stringModule && context_->dialogModule);
+        RegisterControlClasses(context_->dialogModule);
+        DialogTemplate found;
+        ASSERT_TRUE(FindDialogTemplate(context_->dialogModule, 100, &found));
+        PROPSHEETPAGEW page = {};
+        page.dwSize = sizeof page;
+        page.dwFlags = PSP_DLGINDIRECT;
+        page.hInstance = context_->dialogModule;
+        page.pResource = found.data;
+        page.pfnDlgProc = SetupDlgProc;
+        page.lParam = reinterpret_cast<LPARAM>(context_);
+        PROPSHEETHEADERW header = {};
+        header.dwSize = sizeof header;
+        header.dwFlags = PSH_MODELESS | PSH_PROPSHEETPAGE;
+        header.pszCaption = L"Setup";
+        header.nPages = 1;
+        header.ppsp = &page;
+        sheet_ = reinterpret_cast<HWND>(PropertySheetW(&header));
+        ASSERT_TRUE(sheet_);
+        page_ = PropSheet_GetCurrentPageHwnd(sheet_);
+        ASSERT_TRUE(page_);
+    }
+    void TearDown() override {
+        if (sheet_)
+            DestroyWindow(sheet_);
+        if (context_)
+            ReleaseSheetContext(context_);
+    }
+    SettingsRecord& Record() { return context_->workingRecord; }
+    HWND Combo(int id) { return GetDlgItem(page_, id); }
+    std::vector<LPARAM> Items(int id) {
+        std::vector<LPARAM> items;
+        int count = static_cast<int>(SendMessageW(Combo(id), CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i)
+            items.push_back(SendMessageW(Combo(id), CB_GETITEMDATA, i, 0));
+        return items;
+    }
+    int Selected(int id) { return static_cast<int>(SendMessageW(Combo(id), CB_GETCURSEL, 0, 0)); }
+    // Selects the entry with this item data, as the user's choice arrives.
+    void Choose(int id, LPARAM data) {
+        std::vector<LPARAM> items = Items(id);
+        auto at = std::find(items.begin(), items.end(), data);
+        ASSERT_NE(at, items.end()) << "no item " << data << " in list " << id;
+        SendMessageW(Combo(id), CB_SETCURSEL, at - items.begin(), 0);
+        SendMessageW(page_, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Combo(id)));
+    }
+
+    test::DataSet data_;
+    test::ConflictModel model_{test::kMono4530};
+    SheetContext* context_ = nullptr;
+    HWND sheet_ = nullptr;
+    HWND page_ = nullptr;
+};
+
+TEST_F(SetupTabTest, OneOptionalTrayListsTray259Only) {
+    Open([](SettingsRecord& r) { r.priv.SourceOption = 0x0001; });
+    std::vector<int> ids;
+    for (LPARAM data : Items(kSourceList))
+        ids.push_back(SourceIdOfItem(context_->model.info, data));
+    EXPECT_NE(std::find(ids.begin(), ids.end(), 259), ids.end());
+    for (int tray : {258, 260, 261, 262})
+        EXPECT_EQ(std::find(ids.begin(), ids.end(), tray), ids.end()) << tray;
+}
+
+// The printer picture shows the installed trays: with three optional trays, four cassettes.
+// (The whole page is saved as setup_tab.png in the build folder.)
+TEST_F(SetupTabTest, PrinterPictureShowsTheInstalledTrays) {
+    Open([](SettingsRecord& r) {
+        r.priv.SourceOption = 0x0003;
+        r.dm.dmDefaultSource = 7;  // the printer is highlighted, the cassettes are drawn plain
+    });
+    HWND picture = GetDlgItem(page_, 150);
+    ASSERT_TRUE(picture);
+    test::DibCapture shot = test::CaptureWindow(page_);
+    std::wstring png = test::BuildDir() + L"\\setup_tab.png";
+    EXPECT_TRUE(shot.SavePng(png.c_str()));
+    test::DibCapture tray = test::CaptureClient(picture);
+    ASSERT_GT(tray.Width(), 0);
+    // Count the rows of the picture that cross a cassette (the cassette colour in the middle).
+    int cassetteRows = 0;
+    bool inCassette = false;
+    for (int y = 0; y < tray.Height(); ++y) {
+        COLORREF c = tray.Pixel(tray.Width() / 2 - tray.Width() / 8, y);
+        bool blue = GetBValue(c) > 170 && GetRValue(c) < 150;
+        if (blue && !inCassette)
+            ++cassetteRows;
+        inCassette = blue;
+    }
+    EXPECT_EQ(cassetteRows, 4) << "tray 1 and three optional trays";
+}
+
+TEST_F(SetupTabTest, DuplexChoicesFollowTheUnitAndTheFinisherOption) {
+    Open([](SettingsRecord& r) { r.priv.DeviceOption = 0x08; });
+    EXPECT_EQ(Items(kDuplexList), (std::vector<LPARAM>{1, 4, 5, 6, 7}));
+    DestroyWindow(sheet_);
+    sheet_ = nullptr;
+    ReleaseSheetContext(context_);
+    Open([](SettingsRecord& r) { r.priv.dwFinisherOption = 0x00010000; });
+    EXPECT_EQ(Items(kDuplexList), (std::vector<LPARAM>{1, 2}));
+}
+
+TEST_F(SetupTabTest, LayoutWithMultipage3ShowsNoSelection) {
+    Open([](SettingsRecord& r) { r.priv.multipage = 3; });
+    EXPECT_EQ(Items(kLayoutList), (std::vector<LPARAM>{0, 3, 4}));
+    EXPECT_EQ(Selected(kLayoutList), -1);
+}
+
+TEST_F(SetupTabTest, ChoosingFourUpSetsTheLayoutFields) {
+    Open();
+    Choose(kLayoutList, 4);
+    EXPECT_EQ(Record().priv.dwNupPages, 4);
+    EXPECT_EQ(Record().priv.dwNupAcross, 2);
+    EXPECT_EQ(Record().priv.multipage, 2);
+}
+
+TEST_F(SetupTabTest, CustomPaperDisablesTheLayoutAndResetsNup) {
+    Open([](SettingsRecord& r) { ApplyLayoutItem(4, &r); });
+    EXPECT_TRUE(IsWindowEnabled(Combo(kLayoutList)));
+    Choose(kPaperList, 256);
+    EXPECT_EQ(Record().dm.dmPaperSize, 256);
+    EXPECT_EQ(Record().dm.dmPaperWidth, 2100);
+    EXPECT_TRUE(Record().dm.dmFields & DM_PAPERWIDTH);
+    EXPECT_FALSE(IsWindowEnabled(Combo(kLayoutList)));
+    EXPECT_EQ(Record().priv.dwNupPages, 1);
+    EXPECT_EQ(Record().priv.multipage, 0);
+}
+
+TEST_F(SetupTabTest, ManualDuplexWithThreeCopiesAsksForOneCopy) {
+    for (int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+        Open([](SettingsRecord& r) { r.dm.dmCopies = 3; });
+        test::SeenDialog seen;
+        test::AnswerConflictDialog(button, &seen, [&] { Choose(kDuplexList, 2); });
+        ASSERT_TRUE(seen.shown);
+        ASSERT_EQ(seen.rows.size(), 1u);
+        EXPECT_EQ(seen.rows[0], (std::vector<std::wstring>{L"Copies", L"3", L"1"}));
+        EXPECT_EQ(Record().dm.dmCopies, button == IDOK ? 1 : 3);
+        EXPECT_EQ(Record().dm.dmDuplex, button == IDOK ? DMDUP_VERTICAL : DMDUP_SIMPLEX);
+        EXPECT_EQ(Items(kDuplexList)[Selected(kDuplexList)], button == IDOK ? 2 : 1) << "the list shows the record";
+        DestroyWindow(sheet_);
+        sheet_ = nullptr;
+        ReleaseSheetContext(context_);
+        context_ = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace qelt
