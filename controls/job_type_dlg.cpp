@@ -19,7 +19,7 @@ constexpr int kJobNameEdit = 1112;
 constexpr int kEmptyNameCheck = 1113;
 constexpr int kPinEdit = 1121;
 constexpr int kStoredJobCheck = 2808;
-constexpr int kHelpButton = IDHELP;
+constexpr int kHelpButton = 50;
 
 constexpr size_t kJobNameChars = 16;
 constexpr size_t kPinDigits = 4;
