@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "entry/working_record.h"
+#include "model/working_record.h"
 #include "model/default_record.h"
 #include "model/model_table.h"
 #include "model/settings_merge.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/working_record.h"
+#include "model/working_record.h"
 #include "model/default_record.h"
 #include "model/master_paper.h"
 #include "model/master_tables.h"
