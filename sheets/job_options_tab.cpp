@@ -577,6 +577,39 @@ void OnUserAuthentication(HWND page, SheetContext* c) {
         MarkChanged(page);
 }
 
+// The tab's fields as the defaults have them; the other tabs' fields stay.
+void OnDefaults(HWND page, SheetContext* c) {
+    const SettingsRecord& d = c->defaultRecord;
+    SettingsRecord& r = *c->currentRecord;
+    r.dm.dmPrintQuality = d.dm.dmPrintQuality;
+    r.priv.UiQuality = d.priv.UiQuality;
+    r.priv.wAux434 = 2;
+    r.priv.TonerSave = d.priv.TonerSave;
+    r.priv.sTonerSaveItem = d.priv.sTonerSaveItem;
+    r.priv.wJobType = d.priv.wJobType;
+    r.dm.dmCopies = d.dm.dmCopies;
+    r.dm.dmCollate = d.dm.dmCollate;
+    r.priv.fCollate = d.priv.fCollate;
+    int collate = d.priv.fCollate ? 1 : 0;
+    ApplyCollationRule(&r, &collate, c->printer, &c->model.userDefaults);
+    r.dm.dmOrientation = d.dm.dmOrientation;
+    r.priv.wLandNormal = d.priv.wLandNormal;
+    r.priv.PortDirect = d.priv.PortDirect;
+    r.priv.dwFinisherOption = d.priv.dwFinisherOption;
+    r.priv.OutputBin = d.priv.OutputBin;
+    r.priv.wAux806 = 1;
+    r.priv.Expand = d.priv.Expand;
+    r.dm.dmScale = d.dm.dmScale;
+    r.dm.dmFields = (r.dm.dmFields & ~DM_SCALE) | (d.dm.dmFields & DM_SCALE);
+    r.priv.BlankPaper_Skip = d.priv.BlankPaper_Skip;
+    bool residentFonts = (c->model.info.dwCaps & Cap::ResidentFont) != 0;
+    r.priv.PrintMode = residentFonts ? d.priv.PrintMode : 1;
+    r.priv.wPrintModeKind = residentFonts ? d.priv.wPrintModeKind : 1;
+    r.priv.fHbrModeEff = r.priv.fHbrMode;
+    FillJobOptions(page, c);
+    MarkChanged(page);
+}
+
 void OnArrows(HWND page, SheetContext* c, HWND arrows, int code, int position) {
     const ArrowField* field = FindArrowField(GetDlgCtrlID(arrows));
     if (!field || field->length)
@@ -678,6 +711,8 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
         return OnScalingOff(page, c), true;
     case kUserAuthButton:
         return OnUserAuthentication(page, c), true;
+    case kDefaultsButton:
+        return OnDefaults(page, c), true;
     case kWatermarkButton:
     case kOverlayButton:
     case kFontSubstButton:

@@ -263,5 +263,55 @@ TEST_F(JobOptionsPage, FillShowsTheRecordAndLeavesCollationAndScalingToTheirSwit
     EXPECT_TRUE(IsWindowEnabled(Item(kScaleEdit)));
 }
 
+TEST_F(JobOptionsPage, DefaultsButtonRestoresTheTabsFieldsOnly) {
+    context_->defaultRecord = record_;
+    context_->defaultRecord.dm.dmCopies = 2;
+    context_->defaultRecord.dm.dmScale = 100;
+    context_->defaultRecord.priv.Expand = -1;
+    record_.dm.dmCopies = 40;
+    record_.dm.dmScale = 250;
+    record_.dm.dmOrientation = DMORIENT_LANDSCAPE;
+    record_.dm.dmPaperSize = 8;  // another tab's field
+    Open();
+    Click(20);
+    EXPECT_EQ(record_.dm.dmCopies, 2);
+    EXPECT_EQ(record_.dm.dmScale, 100);
+    EXPECT_EQ(record_.priv.Expand, -1);
+    EXPECT_EQ(record_.dm.dmOrientation, context_->defaultRecord.dm.dmOrientation);
+    EXPECT_EQ(record_.priv.wAux806, 1);
+    EXPECT_EQ(record_.dm.dmPaperSize, 8);
+    EXPECT_EQ(Text(kCopiesEdit), L"2");
+    EXPECT_EQ(Text(kScaleEdit), L"100");
+}
+
+// The finisher list offers the punch family of the model's finisher; a first-family punch turns a
+// short-edge duplex record into a long-edge one, a second-family punch the other way.
+TEST_F(JobOptionsPage, FinisherPunchFamiliesSetTheDuplexEdge) {
+    context_->model.info.dwCaps |= 0x00000008;  // A3 printer: output group shown
+    context_->model.info.wFinisherType = 0x0002;
+    record_.priv.DeviceOption |= 0x01;  // finisher installed
+    record_.dm.dmDuplex = 3;
+    record_.priv.BandArea = 19;
+    Open();
+    HWND list = Item(255);
+    ASSERT_TRUE(IsWindowEnabled(list));
+    ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 5);
+    EXPECT_EQ(SendMessageW(list, CB_GETITEMDATA, 2, 0), 0x00100001);
+    EXPECT_EQ(SendMessageW(Item(252), CB_GETCOUNT, 0, 0), 3);
+    auto choose = [&](int at) {
+        SendMessageW(list, CB_SETCURSEL, at, 0);
+        SendMessageW(page_, WM_COMMAND, MAKEWPARAM(255, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    };
+    choose(3);
+    EXPECT_EQ(record_.priv.dwFinisherOption, 0x00100000u);
+    EXPECT_EQ(record_.dm.dmDuplex, 2);
+    EXPECT_EQ(record_.priv.BandArea, 17);
+    EXPECT_EQ(record_.priv.BandArea_Nup, 17);
+    choose(4);
+    EXPECT_EQ(record_.priv.dwFinisherOption, 0x00200000u);
+    EXPECT_EQ(record_.dm.dmDuplex, 3);
+    EXPECT_EQ(record_.priv.BandArea, 18);
+}
+
 }  // namespace
 }  // namespace qelt
