@@ -1,6 +1,5 @@
-// What the exported settings and capability calls share: the printer a call is about (the
-// caller's handle, or the printer opened by name for the length of the call), the printer's
-// stored record when it can be trusted, and the data-version words of a record.
+// Records as the exported calls see them: the printer's stored record when it can be trusted,
+// the data-version words of a record, and the upright form of paper 82.
 #pragma once
 
 #include <windows.h>

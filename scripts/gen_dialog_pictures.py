@@ -111,6 +111,17 @@ def slider_end(kind):
     return img
 
 
+def printer_icon():
+    """A printer: body, paper tray in front, a sheet coming out at the top."""
+    img = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rectangle([8, 2, 23, 12], fill=PAPER, outline=INK)
+    d.rounded_rectangle([2, 10, 29, 24], radius=3, fill=(200, 200, 205), outline=INK)
+    d.rectangle([6, 22, 25, 29], fill=(160, 160, 168), outline=INK)
+    d.rectangle([22, 14, 26, 16], fill=(0, 170, 60))
+    return img
+
+
 def fixtures():
     # Solid colours that name themselves: a test sees which picture a control shows.
     for name, colour in (("red", (255, 0, 0)), ("green", (0, 255, 0)), ("grey", (128, 128, 128))):
@@ -137,6 +148,7 @@ def main():
         save(quality(level), OUT, f"quality_{20 + level}.bmp")
     for pid, kind in ((15, "light"), (16, "dark"), (17, "flat"), (18, "contrast"), (24, "light"), (25, "dark")):
         save(slider_end(kind), OUT, f"slider_{pid}.bmp")
+    printer_icon().save(os.path.join(TOP, "entry", "printer.ico"), sizes=[(16, 16), (32, 32)])
     fixtures()
 
 

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "model/model_table.h"
+#include "model/printer_context.h"
 #include "platform/spooler.h"
 #include "sheets/page_frame.h"
 #include "sheets/property_sheets.h"
@@ -28,10 +29,12 @@ LONG OpenDeviceSheet(PPROPSHEETUI_INFO info) {
     const auto* header = reinterpret_cast<const DEVICEPROPERTYHEADER*>(info->lParamInit);
     if (!header || header->cbSize < sizeof(DEVICEPROPERTYHEADER))
         return -1;
-    InfoBlock block = QueryPrinter(header->hPrinter, 2);
-    const auto* printerInfo = block.As<PRINTER_INFO_2W>();
-    if (!printerInfo)
+    if (!header->hPrinter)
+        return -1;
+    PrinterContext printer(header->hPrinter, header->pszPrinterName);
+    if (!printer.Ready())
         return 0;
+    const PRINTER_INFO_2W* printerInfo = &printer.Info();
     SheetContext* c = NewSheetContext();
     if (!c)
         return -1;
@@ -42,7 +45,7 @@ LONG OpenDeviceSheet(PPROPSHEETUI_INFO info) {
     c->hComPropSheet = info->hComPropSheet;
     c->pfnComPropSheet = info->pfnComPropSheet;
     c->moduleInstance = reinterpret_cast<HMODULE>(&__ImageBase);
-    if (!BuildPrinterSheetRecords(c, block)) {
+    if (!BuildPrinterSheetRecords(c, printer)) {
         ReleaseSheetContext(c);
         return -1;
     }

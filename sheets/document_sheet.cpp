@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "model/model_table.h"
+#include "model/printer_context.h"
 #include "platform/module_state.h"
 #include "platform/spooler.h"
 #include "sheets/page_frame.h"
@@ -49,9 +50,8 @@ void TakePrinterName(SheetContext* c, const wchar_t* headerName, const PRINTER_I
 
 // Fills a new context from the header and the printer; false when the model is not available.
 bool FillDocumentContext(SheetContext* c, PPROPSHEETUI_INFO info, const DOCUMENTPROPERTYHEADER& h,
-                         const InfoBlock& block) {
-    const auto* printerInfo = block.As<PRINTER_INFO_2W>();
-    TakePrinterName(c, h.pszPrinterName, *printerInfo);
+                         const PrinterContext& printer) {
+    TakePrinterName(c, h.pszPrinterName, printer.Info());
     c->callerIn = h.pdmIn;
     c->callerOut = h.pdmOut;
     c->callerOutBytes = h.cbOut;
@@ -59,7 +59,7 @@ bool FillDocumentContext(SheetContext* c, PPROPSHEETUI_INFO info, const DOCUMENT
     c->hComPropSheet = info->hComPropSheet;
     c->pfnComPropSheet = info->pfnComPropSheet;
     c->moduleInstance = ThisModule();
-    if (!BuildDocumentSheetRecords(c, block))
+    if (!BuildDocumentSheetRecords(c, printer))
         return false;
     UseRecord(c, &c->savedRecord);
     c->contextValid = 1;
@@ -79,21 +79,22 @@ LONG OpenDocumentSheet(PPROPSHEETUI_INFO info) {
     const auto* header = reinterpret_cast<const DOCUMENTPROPERTYHEADER*>(info->lParamInit);
     if (!header || header->cbSize < sizeof(DOCUMENTPROPERTYHEADER))
         return -1;
+    // The sheet outlives this call: a printer named without a handle is opened for the sheet.
     UniquePrinter opened;
-    HANDLE printer = header->hPrinter;
-    if (!printer) {
+    HANDLE handle = header->hPrinter;
+    if (!handle) {
         opened = OpenPrinterByName(header->pszPrinterName);
-        printer = opened.get();
+        handle = opened.get();
     }
-    InfoBlock block = QueryPrinter(printer, 2);
-    if (!block.As<PRINTER_INFO_2W>())
+    PrinterContext printer(handle, header->pszPrinterName);
+    if (!handle || !printer.Ready())
         return -1;
     SheetContext* c = NewSheetContext();
     if (!c)
         return -1;
-    c->printer = printer;
+    c->printer = handle;
     c->ownedPrinter = std::move(opened);
-    if (!FillDocumentContext(c, info, *header, block) || !LoadSheetLists(c)) {
+    if (!FillDocumentContext(c, info, *header, printer) || !LoadSheetLists(c)) {
         ReleaseSheetContext(c);
         return -1;
     }

@@ -269,8 +269,13 @@ void FillCopies(HWND page, SheetContext* c) {
         wchar_t cls[32] = {};
         GetClassNameW(arrows, cls, static_cast<int>(std::size(cls)));
         // Up moves towards -1, down towards 0: the position of every click tells its direction.
-        if (_wcsicmp(cls, UPDOWN_CLASSW) == 0)
+        // The page writes the values, never the arrows themselves.
+        if (_wcsicmp(cls, UPDOWN_CLASSW) == 0) {
+            LONG style = GetWindowLongW(arrows, GWL_STYLE);
+            if (style & UDS_SETBUDDYINT)
+                SetWindowLongW(arrows, GWL_STYLE, style & ~UDS_SETBUDDYINT);
             SendMessageW(arrows, UDM_SETRANGE32, 0, -1);
+        }
         else
             SetScrollRange(arrows, SB_CTL, 0, 1, FALSE);
     }
@@ -610,14 +615,32 @@ void OnDefaults(HWND page, SheetContext* c) {
     MarkChanged(page);
 }
 
-void OnArrows(HWND page, SheetContext* c, HWND arrows, int code, int position) {
+// An arrow control that writes its own position into its edit does so before it reports the
+// click; the edit's text from just before the click is kept for the step.
+struct ArrowClick {
+    HWND arrows = nullptr;
+    std::wstring text;
+};
+ArrowClick g_arrowClick;
+
+void OnArrowDelta(HWND page, const NMHDR* nm) {
+    const ArrowField* field = FindArrowField(static_cast<int>(nm->idFrom));
+    if (field)
+        g_arrowClick = {nm->hwndFrom, EditText(page, field->edit)};
+}
+
+void OnArrows(HWND page, HWND arrows, int code, int position) {
     const ArrowField* field = FindArrowField(GetDlgCtrlID(arrows));
     if (!field || field->length)
         return;
+    std::wstring text = g_arrowClick.arrows == arrows ? g_arrowClick.text : EditText(page, field->edit);
+    if (code == SB_ENDSCROLL)
+        return;
+    g_arrowClick = {};
     int value = field->minimum;
-    ParseEditNumber(EditText(page, field->edit).c_str(), &value);
+    ParseEditNumber(text.c_str(), &value);
     int next = StepArrowValue(value, field->minimum, field->maximum, code, position);
-    if (next != value)
+    if (next != value || text != EditText(page, field->edit))
         SetNumber(page, field->edit, next);
 }
 
@@ -747,8 +770,12 @@ INT_PTR CALLBACK JobOptionDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
         return OnCommand(page, c, LOWORD(wParam), HIWORD(wParam));
     case WM_VSCROLL:
-        OnArrows(page, c, reinterpret_cast<HWND>(lParam), LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+        OnArrows(page, reinterpret_cast<HWND>(lParam), LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
         return TRUE;
+    case WM_NOTIFY:
+        if (reinterpret_cast<const NMHDR*>(lParam)->code == UDN_DELTAPOS)
+            OnArrowDelta(page, reinterpret_cast<const NMHDR*>(lParam));
+        return FALSE;
     default:
         return result;
     }
