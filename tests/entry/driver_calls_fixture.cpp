@@ -66,7 +66,7 @@ void DriverCalls::TearDownTestSuite() {
 
 void DriverCalls::SetUp() {
     data_ = std::make_unique<DataSet>();
-    for (const wchar_t* module : {L"QELTSENU.DLL", L"QELTSDEU.DLL"})
+    for (const wchar_t* module : {L"QELTSENU.DLL", L"QELTSDEU.DLL", L"QELTRENU.DLL", L"QELTRDEU.DLL"})
         ASSERT_TRUE(CopyFileW(OutputFile(module).c_str(), data_->Path(module).c_str(), FALSE));
     for (const wchar_t* driver : {kMono2410, kColor2620, kMono4530, kColor4235}) {
         auto it = Printers().find(driver);

@@ -1,0 +1,357 @@
+// The document and printer property sheets driven through the test host with every reason, and
+// once through the platform's own sheet host.
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "model/working_record.h"
+#include "platform/driver_interface.h"
+#include "platform/help_seam.h"
+#include "platform/spooler.h"
+#include "sheets/page_frame.h"
+#include "sheets/sheet_context.h"
+#include "tests/entry/driver_calls_fixture.h"
+#include "tests/support/guarded_buffer.h"
+#include "tests/support/sheet_host.h"
+
+namespace qelt::test {
+namespace {
+
+struct HelpCall {
+    std::wstring file;
+    UINT command;
+    DWORD_PTR topic;
+};
+std::vector<HelpCall> g_help;
+HWND RecordHelp(HWND, const wchar_t* file, UINT command, DWORD_PTR data) {
+    g_help.push_back({file, command, data});
+    return nullptr;
+}
+
+class PropertySheets : public DriverCalls {
+protected:
+    void SetUp() override {
+        DriverCalls::SetUp();
+        g_help.clear();
+        SetHelpFunction(RecordHelp);
+        SetHelpEnabled(true);
+        SetSheetHelpFile(L"C:\\qelt.chm");
+        printer_ = OpenPrinterByName(Name(kMono4530), PRINTER_ALL_ACCESS);
+        ASSERT_TRUE(printer_);
+    }
+    void TearDown() override {
+        SetHelpFunction(nullptr);
+        SetHelpEnabled(true);
+        SetSheetListLoaderForTesting(nullptr);
+        printer_.reset();
+        DriverCalls::TearDown();
+    }
+    DOCUMENTPROPERTYHEADER Header(DWORD mode, SettingsRecord* out, const SettingsRecord* in = nullptr) {
+        DOCUMENTPROPERTYHEADER h = {};
+        h.cbSize = sizeof h;
+        h.hPrinter = printer_.get();
+        h.pszPrinterName = Name(kMono4530);
+        h.pdmOut = out ? &out->dm : nullptr;
+        h.pdmIn = in ? const_cast<DEVMODEW*>(&in->dm) : nullptr;
+        h.cbOut = out ? sizeof *out : 0;
+        h.fMode = mode;
+        return h;
+    }
+    static SheetContext* ContextOfHost(const SheetHost& host) { return reinterpret_cast<SheetContext*>(host.info().UserData); }
+
+    UniquePrinter printer_;
+};
+
+std::wstring TabTitle(HWND frame, int index) {
+    HWND tabs = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETTABCONTROL, 0, 0));
+    wchar_t text[128] = {};
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = ARRAYSIZE(text);
+    SendMessageW(tabs, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+constexpr DWORD kPromptMode = DM_IN_PROMPT | DM_OUT_BUFFER | DM_IN_BUFFER;
+
+TEST_F(PropertySheets, EveryReasonInWindowsOrder) {
+    SettingsRecord out = {};
+    DOCUMENTPROPERTYHEADER h = Header(kPromptMode & ~DM_IN_BUFFER, &out);
+    SheetHost host(DrvDocumentPropertySheets);
+    ASSERT_EQ(host.Init(&h), 1);
+    ASSERT_EQ(host.pages().size(), 3u);
+    PROPSHEETUI_INFO_HEADER header = {};
+    ASSERT_EQ(host.GetInfoHeader(&header), 1);
+    EXPECT_EQ(header.Flags, 0x0006);
+    EXPECT_EQ(header.IconID, 13u);
+    EXPECT_STREQ(header.pTitle, Name(kMono4530));
+    ASSERT_NE(host.Show(), nullptr);
+    EXPECT_EQ(TabTitle(host.frame(), 0), L"Setup");
+    EXPECT_EQ(TabTitle(host.frame(), 1), L"Job Options");
+    EXPECT_EQ(TabTitle(host.frame(), 2), L"Image");
+    EXPECT_EQ(ControlText(host.Page(0), 110), L"Paper &Size:") << "labels come from the string module";
+    host.Press(PSBTN_OK);
+    EXPECT_EQ(host.SetResult(CPSUI_OK), 1);
+    EXPECT_EQ(host.info().Result, static_cast<DWORD>(CPSUI_OK));
+    ASSERT_EQ(host.Destroy(), 1);
+    EXPECT_EQ(host.reasons(), (std::vector<DWORD>{PROPSHEETUI_REASON_INIT, PROPSHEETUI_REASON_GET_INFO_HEADER,
+                                                  PROPSHEETUI_REASON_SET_RESULT, PROPSHEETUI_REASON_DESTROY}));
+    ASSERT_FALSE(host.services().empty());
+    EXPECT_EQ(host.services().back().function, CPSFUNC_SET_RESULT);
+    EXPECT_EQ(host.services().back().lParam2, 1) << "the destroy reports the accepted sheet";
+    EXPECT_EQ(host.info().UserData, 0u);
+}
+
+TEST_F(PropertySheets, OkWritesTheWorkingRecordAndCancelAfterApplyTheAppliedOne) {
+    struct Case {
+        const char* what;
+        bool cancelLast;
+        short expectedCopies;
+        LPARAM reported;
+    } cases[] = {{"OK", false, 9, 1}, {"Apply then Cancel", true, 5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsRecord out = {};
+        DOCUMENTPROPERTYHEADER h = Header(kPromptMode & ~DM_IN_BUFFER, &out);
+        SheetHost host(DrvDocumentPropertySheets);
+        ASSERT_EQ(host.Init(&h), 1);
+        ASSERT_NE(host.Show(), nullptr);
+        SheetContext* context = ContextOfHost(host);
+        context->currentRecord->dm.dmCopies = 5;
+        host.Press(PSBTN_APPLYNOW);
+        context->currentRecord->dm.dmCopies = 9;
+        host.Press(c.cancelLast ? PSBTN_CANCEL : PSBTN_OK);
+        if (!c.cancelLast)
+            host.SetResult(CPSUI_OK);
+        host.Destroy();
+        EXPECT_EQ(out.dm.dmCopies, c.expectedCopies);
+        EXPECT_TRUE(IsDriverRecord(&out.dm));
+        EXPECT_EQ(host.services().back().lParam2, c.reported);
+    }
+}
+
+TEST_F(PropertySheets, StoredDefaultOfOldDataVersionsOpensWithPureDefaults) {
+    SettingsRecord stored = DefaultRecordOf(kMono4530);
+    const short defaultCopies = stored.dm.dmCopies;
+    stored.dm.dmCopies = 3;
+    stored.priv.wVerDefaultFile = static_cast<int16_t>(stored.priv.wVerDefaultFile + 1);
+    StoreDefault(kMono4530, &stored, sizeof stored);
+    SettingsRecord in = DefaultRecordOf(kMono4530);
+    in.dm.dmCopies = 4;
+    SettingsRecord out = {};
+    DOCUMENTPROPERTYHEADER h = Header(kPromptMode, &out, &in);
+    SheetHost host(DrvDocumentPropertySheets);
+    ASSERT_EQ(host.Init(&h), 1);
+    EXPECT_EQ(ContextOfHost(host)->currentRecord->dm.dmCopies, defaultCopies);
+
+    // With the data versions in force the stored default and then the caller's record count.
+    SettingsRecord current = DefaultRecordOf(kMono4530);
+    current.dm.dmCopies = 3;
+    StoreDefault(kMono4530, &current, sizeof current);
+    SheetHost second(DrvDocumentPropertySheets);
+    ASSERT_EQ(second.Init(&h), 1);
+    EXPECT_EQ(ContextOfHost(second)->currentRecord->dm.dmCopies, 4);
+    StoreDefault(kMono4530, &current, 0);
+}
+
+TEST_F(PropertySheets, WithoutPermissionTheEditableControlsAreDisabled) {
+    SettingsRecord out = {};
+    DOCUMENTPROPERTYHEADER h = Header(kPromptMode & ~DM_IN_BUFFER, &out);
+    h.fMode |= DM_NOPERMISSION;
+    SheetHost host(DrvDocumentPropertySheets);
+    ASSERT_EQ(host.Init(&h), 1);
+    ASSERT_NE(host.Show(), nullptr);
+    HWND setup = host.Page(0);
+    for (int id : {112, 114, 116, 117, 121, 131, 141, 20})
+        EXPECT_FALSE(IsEnabledControl(setup, id)) << id;
+    EXPECT_TRUE(IsEnabledControl(setup, 442)) << "About stays";
+    host.SelectPage(2);
+    EXPECT_FALSE(IsEnabledControl(host.Page(2), 311));
+    host.Press(PSBTN_OK);
+    host.SetResult(CPSUI_OK);
+    host.Destroy();
+    EXPECT_EQ(out.dm.dmCopies, DefaultRecordOf(kMono4530).dm.dmCopies);
+}
+
+TEST_F(PropertySheets, HelpFollowsTheModuleWideSwitch) {
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "help on" : "help off");
+        g_help.clear();
+        SetHelpEnabled(enabled);
+        SettingsRecord out = {};
+        DOCUMENTPROPERTYHEADER h = Header(kPromptMode & ~DM_IN_BUFFER, &out);
+        SheetHost host(DrvDocumentPropertySheets);
+        ASSERT_EQ(host.Init(&h), 1);
+        ASSERT_NE(host.Show(), nullptr);
+        HWND setup = host.Page(0);
+        EXPECT_EQ(IsShown(setup, 133), enabled) << "the tab's help button";
+        HELPINFO info = {sizeof info, HELPINFO_WINDOW, 112, GetDlgItem(setup, 112), 0, {}};
+        SendMessageW(setup, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        NMHDR nm = {host.frame(), 0, static_cast<UINT>(PSN_HELP)};
+        SendMessageW(setup, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+        if (enabled) {
+            ASSERT_EQ(g_help.size(), 2u);
+            EXPECT_EQ(g_help[0].file, L"C:\\qelt.chm>popup");
+            EXPECT_EQ(g_help[0].topic, 5020u);
+            EXPECT_EQ(g_help[1].topic, 5029u);
+            EXPECT_EQ(g_help[1].command, kHelpContext);
+        } else {
+            EXPECT_TRUE(g_help.empty());
+        }
+        host.Press(PSBTN_CANCEL);
+        host.Destroy();
+    }
+}
+
+TEST_F(PropertySheets, LongPrinterNameIsCutToTheField) {
+    const std::wstring longName(100, L'N');
+    SettingsRecord out = {};
+    DOCUMENTPROPERTYHEADER h = Header(kPromptMode & ~DM_IN_BUFFER, &out);
+    h.pszPrinterName = const_cast<wchar_t*>(longName.c_str());
+    SheetHost host(DrvDocumentPropertySheets);
+    ASSERT_EQ(host.Init(&h), 1);
+    PROPSHEETUI_INFO_HEADER header = {};
+    ASSERT_EQ(host.GetInfoHeader(&header), 1);
+    EXPECT_EQ(std::wstring(header.pTitle), longName.substr(0, 63));
+}
+
+bool FailLoad(SheetContext*) {
+    return false;
+}
+
+TEST_F(PropertySheets, FailedListLoadReleasesEverything) {
+    SetSheetListLoaderForTesting(FailLoad);
+    SettingsRecord out = {};
+    DOCUMENTPROPERTYHEADER h = Header(kPromptMode & ~DM_IN_BUFFER, &out);
+    auto open = [&] {
+        SheetHost host(DrvDocumentPropertySheets);
+        EXPECT_EQ(host.Init(&h), -1);
+        EXPECT_TRUE(host.pages().empty());
+    };
+    open();  // the first open loads what stays for the process
+    DWORD handles = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handles);
+    const DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    for (int i = 0; i < 20; ++i)
+        open();
+    DWORD handlesAfter = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
+    EXPECT_LE(handlesAfter, handles + 2);
+    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdi + 2);
+}
+
+TEST_F(PropertySheets, CommitRefusesAnUnfilledContextAndKeepsToTheStatedOutputSize) {
+    EXPECT_EQ(CommitSheet(nullptr, true), -1);
+    SheetContext* empty = NewSheetContext();
+    SettingsRecord untouched = {};
+    empty->callerOut = &untouched.dm;
+    empty->callerMode = kModeCopy;
+    EXPECT_EQ(CommitSheet(empty, true), -1);
+    EXPECT_EQ(untouched.dm.dmSize, 0);
+    ReleaseSheetContext(empty);
+
+    // An output buffer stated as only the public part gets nothing written past it.
+    GuardedBuffer small(sizeof(DEVMODEW));
+    std::memset(small.data(), 0xAB, small.size());
+    DOCUMENTPROPERTYHEADER h = Header(DM_IN_PROMPT | DM_OUT_BUFFER, nullptr);
+    h.pdmOut = small.As<DEVMODEW>();
+    h.cbOut = sizeof(DEVMODEW);
+    SheetHost host(DrvDocumentPropertySheets);
+    ASSERT_EQ(host.Init(&h), 1);
+    host.SetResult(CPSUI_OK);
+    host.Destroy();
+    EXPECT_EQ(small.data()[0], 0xAB) << "a record that does not fit is not written";
+}
+
+TEST_F(PropertySheets, OpeningAndClosingLeaksNoWindowObjects) {
+    SettingsRecord out = {};
+    DOCUMENTPROPERTYHEADER h = Header(kPromptMode & ~DM_IN_BUFFER, &out);
+    // Every open builds the pages and registers the controls; some are shown and closed.
+    auto cycle = [&](bool show) {
+        SheetHost host(DrvDocumentPropertySheets);
+        ASSERT_EQ(host.Init(&h), 1);
+        if (show) {
+            host.Show();
+            host.Press(PSBTN_CANCEL);
+        }
+        host.Destroy();
+    };
+    cycle(true);
+    const DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    const DWORD user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    for (int i = 0; i < 200; ++i)
+        cycle(i % 20 == 0);
+    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdi + 4);
+    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), user + 4);
+}
+
+TEST_F(PropertySheets, AcceptedPrinterSheetStoresThePrintersDefault) {
+    DEVICEPROPERTYHEADER h = {sizeof h, 0, printer_.get(), Name(kMono4530)};
+    SheetHost host(DrvDevicePropertySheets);
+    ASSERT_EQ(host.Init(&h), 1);
+    ASSERT_EQ(host.pages().size(), 1u);
+    PROPSHEETUI_INFO_HEADER header = {};
+    ASSERT_EQ(host.GetInfoHeader(&header), 1);
+    EXPECT_EQ(header.IconID, 64082u);
+    EXPECT_EQ(header.Flags, 0x0006);
+    ASSERT_NE(host.Show(), nullptr);
+    EXPECT_EQ(TabTitle(host.frame(), 0), L"Device Options");
+    ContextOfHost(host)->currentRecord->dm.dmCopies = 11;
+    host.Press(PSBTN_OK);
+    host.SetResult(CPSUI_OK);
+    host.Destroy();
+    InfoBlock block = QueryPrinter(printer_.get(), 2);
+    const SettingsRecord* stored = UsableStoredRecord(block, block.As<PRINTER_INFO_2W>()->pDevMode);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->dm.dmCopies, 11);
+
+    DEVICEPROPERTYHEADER none = {sizeof none, 0, nullptr, nullptr};
+    SheetHost failing(DrvDevicePropertySheets);
+    EXPECT_EQ(failing.Init(&none), -1);
+}
+
+// The platform's own host: DocumentPropertiesW with a prompt, OK pressed from a second thread.
+TEST_F(PropertySheets, PlatformSheetOpensWithTheTabsAndOkReturnsTheRecord) {
+    SettingsRecord in = DefaultRecordOf(kMono4530);
+    in.dm.dmCopies = 6;
+    SettingsRecord out = {};
+    std::vector<std::wstring> titles;
+    const DWORD mainThread = GetCurrentThreadId();
+    std::thread presser([&] {
+        for (int i = 0; i < 200; ++i) {
+            Sleep(50);
+            HWND frame = nullptr;
+            EnumThreadWindows(
+                mainThread,
+                [](HWND w, LPARAM p) -> BOOL {
+                    if (SendMessageW(w, PSM_GETTABCONTROL, 0, 0)) {
+                        *reinterpret_cast<HWND*>(p) = w;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&frame));
+            if (!frame)
+                continue;
+            for (int t = 0; t < 3; ++t)
+                titles.push_back(TabTitle(frame, t));
+            PostMessageW(frame, PSM_PRESSBUTTON, PSBTN_OK, 0);
+            return;
+        }
+    });
+    const LONG result = DocumentPropertiesW(nullptr, printer_.get(), Name(kMono4530), &out.dm, &in.dm, kPromptMode);
+    presser.join();
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(titles, (std::vector<std::wstring>{L"Setup", L"Job Options", L"Image"}));
+    EXPECT_EQ(out.dm.dmCopies, 6);
+}
+
+}  // namespace
+}  // namespace qelt::test
