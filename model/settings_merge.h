@@ -16,6 +16,10 @@ namespace qelt {
 // that ask the spooler; without one the printer is opened by the record's device name.
 void MergeSettings(SettingsRecord* current, const DEVMODEW* input, ModelEntry* model, HANDLE printer);
 
+// The models whose manual feed is effectively tray 257 while the multi-purpose tray is not handled
+// as manual feed.
+bool ModelIdUsesTray257ForManualFeed(int modelId);
+
 // The normalisation that follows every merge, on its own.
 void NormalizeSettings(SettingsRecord* record, const ModelEntry& model);
 
