@@ -13,8 +13,8 @@
 namespace qelt::host {
 namespace {
 
-const Verb* const kVerbs[] = {&kInstallVerb, &kPrintersVerb, &kCapsVerb, &kSettingsVerb,
-                              &kTicketVerb,  &kOptionsVerb,  &kDemoVerb};
+const Verb* const kVerbs[] = {&kInstallVerb, &kPrintersVerb, &kCapsVerb,  &kSettingsVerb, &kTicketVerb,
+                              &kOptionsVerb, &kDemoVerb,     &kPrintVerb, &kWatermarksVerb};
 
 const Verb* FindVerb(std::wstring_view name) {
     for (const Verb* verb : kVerbs) {

@@ -30,6 +30,8 @@ extern const Verb kCapsVerb;
 extern const Verb kSettingsVerb;
 extern const Verb kTicketVerb;
 extern const Verb kDemoVerb;
+extern const Verb kPrintVerb;
+extern const Verb kWatermarksVerb;
 
 // Shared by the verbs and the demo.
 
