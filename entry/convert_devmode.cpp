@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "entry/working_record.h"
+#include "model/working_record.h"
 #include "model/default_record.h"
 #include "model/model_table.h"
 #include "model/settings_merge.h"
@@ -35,6 +35,23 @@ bool DataVersionsDiffer(const DEVMODEW* a, const DEVMODEW* b) {
         return true;
     return std::memcmp(reinterpret_cast<const BYTE*>(a) + kVersionWordsOffset,
                        reinterpret_cast<const BYTE*>(b) + kVersionWordsOffset, kVersionWordsBytes) != 0;
+}
+
+// The caller's output buffer is read only within the size the caller states: at least the
+// record header (up to dmDriverExtra) must lie inside it.
+bool OutputHeaderStated(LONG stated) {
+    return stated >= static_cast<LONG>(offsetof(DEVMODEW, dmFields));
+}
+
+// Whether only the device name can be converted between the two records: they differ in total
+// size or in their data versions. Version words beyond the output size the caller stated are not
+// read; such a pair is left to the full conversion, which refuses it.
+bool OnlyDeviceNameTravels(const DEVMODEW* in, const DEVMODEW* out, LONG stated) {
+    if (TotalBytes(in) != TotalBytes(out))
+        return true;
+    if (TotalBytes(out) >= kVersionWordsOffset + kVersionWordsBytes && TotalBytes(out) > static_cast<DWORD>(stated))
+        return false;
+    return DataVersionsDiffer(in, out);
 }
 
 BOOL Fail(DWORD error) {
@@ -97,14 +114,16 @@ BOOL DriverDefault(const wchar_t* printerName, DEVMODEW* out, LONG* needed) {
 }  // namespace
 
 BOOL ConvertDevModeWorker(const wchar_t* printerName, const DEVMODEW* in, DEVMODEW* out, LONG* needed, DWORD mode) {
+    if (!needed)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (mode == CDM_CONVERT && out && !OutputHeaderStated(*needed))
+        return Fail(ERROR_INVALID_PARAMETER);
     // Records of another size or of other data versions cannot be converted field by field: only
     // the device name travels.
-    if (mode == CDM_CONVERT && in && out && (TotalBytes(in) != TotalBytes(out) || DataVersionsDiffer(in, out))) {
+    if (mode == CDM_CONVERT && in && out && OnlyDeviceNameTravels(in, out, *needed)) {
         std::memmove(out->dmDeviceName, in->dmDeviceName, sizeof out->dmDeviceName);
         return TRUE;
     }
-    if (!needed)
-        return Fail(ERROR_INVALID_PARAMETER);
     switch (mode) {
         case CDM_CONVERT:
             return Convert(in, out, needed);

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "entry/working_record.h"
-#include "model/default_record.h"
 #include "model/master_paper.h"
 #include "model/master_tables.h"
 #include "model/model_environment.h"
 #include "model/model_table.h"
 #include "model/paper_tables.h"
+#include "model/printer_context.h"
 #include "model/record_rules.h"
-#include "model/settings_merge.h"
 #include "model/user_papers.h"
 #include "platform/module_state.h"
 #include "platform/spooler.h"
@@ -86,9 +84,8 @@ private:
     void AddPaper(WORD index, int position, int id, AnswerBuffer* answer) const;
     void AddUserPapers(WORD index, AnswerBuffer* answer) const;
 
-    CallPrinter printer_;
+    PrinterContext printer_;
     const wchar_t* name_;
-    InfoBlock info_;
     std::unique_ptr<ModelEntry> model_;
     std::unique_ptr<SettingsRecord> record_;
     UniqueResourceModule strings_;
@@ -97,41 +94,30 @@ private:
 // The record is assembled as a document would get it: the default record, the caller's record
 // or the printer's current default merged into it, the installed options from the printer.
 bool CapabilityQuery::Assemble(const DEVMODEW* devmode) {
-    info_ = QueryPrinter(printer_.get(), 2);
-    const auto* info = info_.As<PRINTER_INFO_2W>();
-    if (!info || !info->pDriverName)
+    if (!printer_.Ready())
         return false;
-    const wchar_t* driver = info->pDriverName;
     if (!name_)
-        name_ = info->pPrinterName;
-
-    const SettingsRecord* stored = UsableStoredRecord(info_, info->pDevMode);
-    VersionStamp stamp = stored ? StampOf(*stored) : VersionStamp{};
-    const bool changed = EnsureModel(driver, &stamp);
-
-    model_ = std::make_unique<ModelEntry>();
+        name_ = printer_.Info().pPrinterName;
+    RecordRecipe recipe;
+    recipe.deviceName = name_;
+    recipe.stored = StoredDefault::WhenCurrentWithoutCaller;
+    recipe.callerRecord = devmode;
+    recipe.refreshOptions = true;
     record_ = std::make_unique<SettingsRecord>();
-    if (!CopyModelEntry(driver, model_.get()))
+    if (!AssembleRecord(printer_, recipe, record_.get()))
         return false;
-    BuildDefaultRecordFromModel(*model_, driver, name_, printer_.get(), record_.get());
-    WriteStamp(record_.get(), stamp);
-    if (devmode)
-        MergeSettings(record_.get(), devmode, model_.get(), printer_.get());
-    else if (stored && !changed)
-        MergeSettings(record_.get(), &stored->dm, model_.get(), printer_.get());
-    RefreshPrinterOptions(printer_.get(), record_.get());
+    // The finisher's paper filter and free-size limits follow the installed finisher.
+    model_ = ModelWithFinisher(*printer_.Model(), record_->priv.DeviceOption & 0x01);
+    if (!model_)
+        return false;
 
     // Display names in the user's language; without the module the names stay as they are.
-    strings_.reset(LoadDriverResourceModule(DriverDirectory().c_str(), driver, ResourceModuleRole::Strings));
+    strings_.reset(
+        LoadDriverResourceModule(DriverDirectory().c_str(), printer_.DriverName(), ResourceModuleRole::Strings));
     if (strings_) {
         ReloadMasterPaperNames(strings_.get());
         LoadSourceNames(strings_.get());
     }
-
-    if (record_->priv.DeviceOption & 0x01)
-        model_->info.wFinisherType |= kFinisherInstalled;
-    else
-        model_->info.wFinisherType &= ~kFinisherInstalled;
     return true;
 }
 
@@ -357,7 +343,7 @@ DWORD CapabilityQuery::Collate() {
         return kNotAnswered;
     if (record_->priv.dmMonoCollate != 0)
         return 1;
-    return PrinterAcceptsSpooledData(printer_.get(), name_) ? 1 : kNotAnswered;
+    return printer_.Spool().Accepts(name_) ? 1 : kNotAnswered;
 }
 
 DWORD CapabilityQuery::MediaReady(void* output) {

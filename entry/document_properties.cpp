@@ -4,9 +4,7 @@
 #include <cwchar>
 #include <memory>
 
-#include "entry/working_record.h"
-#include "model/default_record.h"
-#include "model/model_table.h"
+#include "model/printer_context.h"
 #include "model/settings_merge.h"
 #include "model/settings_record.h"
 #include "platform/spooler.h"
@@ -71,55 +69,31 @@ LONG WithoutSheet(DOCUMENTPROPERTYHEADER* header) {
         return -1;
     }
     DOCUMENTPROPERTYHEADER& h = *header;
-    CallPrinter printer(h.hPrinter, h.pszPrinterName);
-    InfoBlock block = QueryPrinter(printer.get(), 2);
-    const auto* info = block.As<PRINTER_INFO_2W>();
-    if (!info || !info->pDriverName)
+    PrinterContext printer(h.hPrinter, h.pszPrinterName);
+    if (!printer.Ready())
         return -1;
-    const wchar_t* driver = info->pDriverName;
-    VersionStamp stamp = {};
-    EnsureModel(driver, &stamp);
 
     h.cbOut = kRecordSize;
     if (h.fMode == 0 || !h.pdmOut)
         return kRecordSize;
 
-    auto model = std::make_unique<ModelEntry>();
+    const bool modify = (h.fMode & DM_IN_BUFFER) && h.pdmIn;
+    RecordRecipe recipe;
+    recipe.deviceName = h.pszPrinterName;
+    recipe.stored = StoredDefault::WhenCurrent;
+    recipe.settleDefault = true;
+    recipe.callerRecord = modify ? h.pdmIn : nullptr;
+    recipe.refreshOptions = true;
     auto work = std::make_unique<SettingsRecord>();
-    if (!CopyModelEntry(driver, model.get())) {
+    AssemblyTrace trace;
+    if (!AssembleRecord(printer, recipe, work.get(), &trace)) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return -1;
     }
-    BuildDefaultRecordFromModel(*model, driver, h.pszPrinterName ? h.pszPrinterName : info->pPrinterName, printer.get(),
-                                work.get());
-    WriteStamp(work.get(), stamp);
-
-    // The printer's default applies only when it was written with the data in force now.
-    const SettingsRecord* stored = UsableStoredRecord(block, info->pDevMode);
-    const bool storedCurrent = stored && SameDataVersions(StampOf(*stored), stamp);
-    if (storedCurrent)
-        MergeSettings(work.get(), &stored->dm, model.get(), printer.get());
-    if (!info->pDevMode || storedCurrent) {
-        if (!(model->info.dwCaps & Cap::Collate) && (work->priv.wDetailFlags & 0x0010)) {
-            work->dm.dmCollate = 0;
-            work->priv.fCollate = 0;
-        }
-        UprightPaper82(work.get());
-    }
-    const DWORD defaultFields = work->dm.dmFields;
-
-    const bool modify = (h.fMode & DM_IN_BUFFER) && h.pdmIn;
-    bool collateAsked = false;
-    if (modify) {
-        MergeSettings(work.get(), h.pdmIn, model.get(), printer.get());
-        collateAsked = (work->dm.dmFields & DM_COLLATE) != 0;
-        UprightPaper82(work.get());
-    }
-    RefreshPrinterOptions(printer.get(), work.get());
-    work->dm.dmFields |= defaultFields;
+    work->dm.dmFields |= trace.defaultFields;
     MatchDuplexField(work.get());
     if (modify && !IsVerificationAccount()) {
-        if (collateAsked)
+        if (trace.mergedFields & DM_COLLATE)
             work->dm.dmFields |= DM_COLLATE;
         else
             work->dm.dmFields &= ~DM_COLLATE;

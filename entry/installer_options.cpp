@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "entry/working_record.h"
+#include "model/working_record.h"
 #include "model/settings_merge.h"
 #include "model/settings_record.h"
 #include "platform/profile.h"

@@ -4,12 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "entry/working_record.h"
-#include "model/default_record.h"
-#include "model/model_table.h"
-#include "model/settings_merge.h"
+#include "model/printer_context.h"
 #include "platform/driver_interface.h"
-#include "platform/spooler.h"
 
 namespace qelt {
 namespace {
@@ -46,19 +42,16 @@ BOOL QueryJobAttributesWorker(HANDLE printer, const DEVMODEW* devmode, DWORD lev
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    InfoBlock block = QueryPrinter(printer, 2);
-    const auto* info = block.As<PRINTER_INFO_2W>();
-    if (!info || !info->pDriverName)
+    PrinterContext context(printer, nullptr);
+    if (!context.Ready())
         return FALSE;
-    EnsureModel(info->pDriverName);
-    auto model = std::make_unique<ModelEntry>();
+    RecordRecipe recipe;
+    recipe.callerRecord = devmode;
     auto record = std::make_unique<SettingsRecord>();
-    if (!CopyModelEntry(info->pDriverName, model.get())) {
+    if (!AssembleRecord(context, recipe, record.get())) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
-    BuildDefaultRecordFromModel(*model, info->pDriverName, info->pPrinterName, printer, record.get());
-    MergeSettings(record.get(), devmode, model.get(), printer);
 
     ATTRIBUTE_INFO_3 a = {};
     a.dwJobNumberOfPagesPerSide = static_cast<DWORD>(record->priv.dwNupPages);

@@ -15,14 +15,15 @@
 #include "model/watermark_store.h"
 #include "platform/driver_interface.h"
 #include "model/capability_files.h"
-#include "model/default_record.h"
 #include "model/font_subst_section.h"
 #include "model/ini_file.h"
 #include "model/model_table.h"
 #include "model/overlay_store.h"
 #include "model/paper_tables.h"
+#include "model/printer_context.h"
 #include "model/settings_merge.h"
 #include "model/user_papers.h"
+#include "model/working_record.h"
 #include "platform/escape_seam.h"
 #include "platform/file_access.h"
 #include "platform/module_state.h"
@@ -41,51 +42,38 @@ constexpr int kPaperUnitBytes = 16;  // the paper-unit escape's size is a small 
 
 // What every event reads first: the printer's level-2 information and the model of its driver.
 struct EventPrinter {
+    const PrinterContext& context;
     HANDLE handle;
-    InfoBlock info;
     const PRINTER_INFO_2W* pi2;
     VersionStamp stamp;
 };
 
-// The model's entry, copied for the merges of this event.
-std::unique_ptr<ModelEntry> ModelCopy(const wchar_t* driverName) {
-    auto model = std::make_unique<ModelEntry>();
-    if (!driverName || !CopyModelEntry(driverName, model.get()))
-        return nullptr;
-    return model;
+// The model's entry, copied for a merge into a record the DC already has.
+std::unique_ptr<ModelEntry> ModelCopy(const EventPrinter& p, const SettingsRecord& record) {
+    const ModelEntry* model = p.context.Model();
+    return model ? ModelWithFinisher(*model, (record.priv.DeviceOption & 0x01) != 0) : nullptr;
 }
 
-void WriteVersionStamp(SettingsRecord* r, const VersionStamp& stamp) {
-    static_assert(sizeof stamp == 12);
-    std::memcpy(&r->priv.wVerInitData2, &stamp, sizeof stamp);
-    r->priv.wVerReserved1 = 0;
-    r->priv.wVerReserved2 = 0;
+void RefreshOptions(const EventPrinter& p, SettingsRecord* record) {
+    RefreshPrinterOptions(p.handle, p.pi2->pPrinterName, p.context.Options(), record);
 }
 
-bool SameVersions(const SettingsRecord& r, const VersionStamp& stamp) {
-    return r.priv.wVerInitData2 == stamp.initData2 && r.priv.wVerInitData3 == stamp.initData3 &&
-           r.priv.wVerDefaultFile == stamp.defaultFile && r.priv.wVerCustomFile == stamp.customFile;
-}
-
-// The printer's default record with the model's current version stamps, and the record the DC
-// asked for merged into a copy of it. The one place where a DC's record is built.
-void BuildDcRecords(const EventPrinter& p, ModelEntry* model, const DEVMODEW* supplied, SettingsRecord* defaults,
+// The printer's default record with the model's current version stamps, and that record with
+// the record the DC asked for merged into it.
+void BuildDcRecords(const EventPrinter& p, const DEVMODEW* supplied, SettingsRecord* defaults,
                     SettingsRecord* merged) {
-    BuildDefaultRecord(p.pi2->pPrinterName, p.handle, defaults);
-    WriteVersionStamp(defaults, p.stamp);
-    RefreshPrinterOptions(p.handle, defaults);
-    *merged = *defaults;
-    if (supplied && model) {
-        MergeSettings(merged, supplied, model, p.handle);
-        RefreshPrinterOptions(p.handle, merged);
-    }
+    RecordRecipe recipe;
+    recipe.refreshOptions = true;
+    AssembleRecord(p.context, recipe, defaults);
+    recipe.callerRecord = supplied;
+    AssembleRecord(p.context, recipe, merged);
 }
 
 // A stored record is stale when its sizes do not make a whole record or its versions differ.
 bool StaleStoredRecord(const DEVMODEW* dm, const VersionStamp& stamp) {
     if (!dm || static_cast<DWORD>(dm->dmSize) + dm->dmDriverExtra != kRecordSize)
         return true;
-    return !SameVersions(*reinterpret_cast<const SettingsRecord*>(dm), stamp);
+    return !SameDataVersions(StampOf(*reinterpret_cast<const SettingsRecord*>(dm)), stamp);
 }
 
 // The printer's stored defaults are replaced by a fresh record when they are stale, once per
@@ -176,10 +164,9 @@ void CreateOrResetPre(const EventPrinter& p, JobContext* c, int event, PVOID in,
         supplied = static_cast<DOCEVENT_CREATEDCPRE*>(in)->pdm;
     else if (in)
         supplied = *static_cast<DEVMODEW**>(in);
-    auto model = ModelCopy(p.pi2->pDriverName);
     auto defaults = std::make_unique<SettingsRecord>();
     auto copy = std::make_unique<SettingsRecord>();
-    BuildDcRecords(p, model.get(), supplied, defaults.get(), copy.get());
+    BuildDcRecords(p, supplied, defaults.get(), copy.get());
     RepairStaleDefaults(p, *defaults);
 
     if (c->appNameSet)
@@ -194,15 +181,13 @@ void CreateOrResetPre(const EventPrinter& p, JobContext* c, int event, PVOID in,
     if (event == DOCUMENTEVENT_RESETDCPRE && DialogDueAtReset(*c, *copy))
         c->dialogAtReset = 1;
 
-    c->settings = *defaults;
     RefreshUserPaperCache();
-    if (model)
-        MergeSettings(&c->settings, &copy->dm, model.get(), p.handle);
-    else
+    RecordRecipe recipe;
+    recipe.callerRecord = &copy->dm;
+    recipe.refreshOptions = true;
+    if (!AssembleRecord(p.context, recipe, &c->settings))
         c->settings = *copy;
-    RefreshPrinterOptions(p.handle, &c->settings);
-    if (c->settings.dm.dmPaperSize == 82 && c->settings.dm.dmPaperWidth < c->settings.dm.dmPaperLength)
-        std::swap(c->settings.dm.dmPaperWidth, c->settings.dm.dmPaperLength);
+    UprightPaper82(&c->settings);
     if (out)
         *static_cast<DEVMODEW**>(out) = &c->settings.dm;
     RaiseEventsInProgress();
@@ -213,9 +198,9 @@ void CreateOrResetPost(const EventPrinter& p, JobContext* c, HDC dc, int event, 
     LowerEventsInProgress();
     const DEVMODEW* record = in ? *static_cast<DEVMODEW**>(in) : nullptr;
     if (record && record != &c->settings.dm) {
-        if (auto model = ModelCopy(p.pi2->pDriverName)) {
+        if (auto model = ModelCopy(p, c->settings)) {
             MergeSettings(&c->settings, record, model.get(), p.handle);
-            RefreshPrinterOptions(p.handle, &c->settings);
+            RefreshOptions(p, &c->settings);
         }
     }
     if (event == DOCUMENTEVENT_CREATEDCPOST) {
@@ -410,7 +395,7 @@ void SendFirstPageEscapes(const EventPrinter& p, JobContext* c, HDC dc) {
 }
 
 void SendFontSubstitutions(const EventPrinter& p, HDC dc, const DocumentEventServices& services) {
-    auto model = ModelCopy(p.pi2->pDriverName);
+    const ModelEntry* model = p.context.Model();
     if (!model)
         return;
     std::wstring section = FontSubstSectionOf(model->info);
@@ -486,7 +471,7 @@ void EndPage(const EventPrinter& p, JobContext* c, HDC dc, const DocumentEventSe
 
     if (!(flags & 1) || !services.drawWatermark)
         return;
-    auto model = ModelCopy(p.pi2->pDriverName);
+    const ModelEntry* model = p.context.Model();
     bool manualModel = model && ModelIdUsesTray257ForManualFeed(model->info.wModelID);
     bool skip = false;
     bool firstPage = WatermarkFirstPageFlag(c, static_cast<uint16_t>(flags), manualModel, &skip);
@@ -600,10 +585,9 @@ int DocumentEventWorker(HANDLE printer,
         created = *static_cast<DEVMODEW**>(in);
     JobContext* c = AcquireJobContext(dc, event, created);
 
-    EventPrinter p = {printer, QueryPrinter(printer, 2), nullptr, {}};
-    p.pi2 = p.info.As<PRINTER_INFO_2W>();
-    if (p.pi2 && p.pi2->pPrinterName && p.pi2->pDriverName) {
-        EnsureModel(p.pi2->pDriverName, &p.stamp);
+    PrinterContext context(printer, nullptr);
+    if (context.Ready() && context.Info().pPrinterName) {
+        EventPrinter p = {context, context.Handle(), &context.Info(), context.Stamp()};
         switch (event) {
             case DOCUMENTEVENT_CREATEDCPRE:
             case DOCUMENTEVENT_RESETDCPRE:

@@ -36,12 +36,20 @@ bool InLimits(int width, int length, const LimitSet& l) {
 
 }  // namespace
 
+void BuildDefaultRecordFromModel(const ModelEntry& model,
+                                 const wchar_t* driverName,
+                                 const wchar_t* printerName,
+                                 HANDLE printer,
+                                 SettingsRecord* out) {
+    BuildDefaultRecordFromModel(model, driverName, printerName, SpoolAcceptance(printer), out);
+}
+
 // The steps follow the order in which each value depends on the ones before it; the numbers
 // name the steps for readers comparing with the model's documentation.
 void BuildDefaultRecordFromModel(const ModelEntry& model,
                                  const wchar_t* driverName,
                                  const wchar_t* printerName,
-                                 HANDLE printer,
+                                 const SpoolAcceptance& spool,
                                  SettingsRecord* out) {
     const ModelInfo& m = model.info;
     const UserDefaults& b = model.userDefaults;
@@ -253,7 +261,7 @@ void BuildDefaultRecordFromModel(const ModelEntry& model,
     p.fCollate = b.UDfCollate;
     r.dm.dmFields = 0x00000F13;
     int choice = b.UDfCollate ? 1 : 0;
-    ApplyCollationRule(&r, &choice, printer, &b);
+    ApplyCollationRule(&r, &choice, spool, &b);
     if (p.DeviceOption & 0x08)
         r.dm.dmFields |= DM_DUPLEX;
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "model/model_info.h"
+#include "model/record_rules.h"
 #include "model/settings_record.h"
 
 namespace qelt {
@@ -26,6 +27,11 @@ void BuildDefaultRecordFromModel(const ModelEntry& model,
                                  const wchar_t* driverName,
                                  const wchar_t* printerName,
                                  HANDLE printer,
+                                 SettingsRecord* out);
+void BuildDefaultRecordFromModel(const ModelEntry& model,
+                                 const wchar_t* driverName,
+                                 const wchar_t* printerName,
+                                 const SpoolAcceptance& spool,
                                  SettingsRecord* out);
 
 }  // namespace qelt

@@ -40,7 +40,19 @@ bool PrinterAcceptsSpooledData(HANDLE printer, const wchar_t* printerName) {
     return (p5->Attributes & (PRINTER_ATTRIBUTE_DIRECT | PRINTER_ATTRIBUTE_RAW_ONLY)) == 0;
 }
 
+bool SpoolAcceptance::Accepts(const wchar_t* printerName) const {
+    if (!printer_)
+        return PrinterAcceptsSpooledData(nullptr, printerName);
+    if (!answer_)
+        answer_ = PrinterAcceptsSpooledData(printer_, printerName);
+    return *answer_;
+}
+
 void ApplyCollationRule(SettingsRecord* r, const int* choice, HANDLE printer, const UserDefaults* ud) {
+    ApplyCollationRule(r, choice, SpoolAcceptance(printer), ud);
+}
+
+void ApplyCollationRule(SettingsRecord* r, const int* choice, const SpoolAcceptance& spool, const UserDefaults* ud) {
     PrivateSettings& p = r->priv;
     if (p.dmMonoCollate != 0) {
         if (ud && ud->UDCollateStyle != 0 && p.fCollate == 0 && (p.wDetailFlags & 0x0010)) {
@@ -54,7 +66,7 @@ void ApplyCollationRule(SettingsRecord* r, const int* choice, HANDLE printer, co
     wchar_t deviceName[CCHDEVICENAME + 1] = {};
     wcsncpy(deviceName, r->dm.dmDeviceName, CCHDEVICENAME);
     bool spooled = Module().osVersion.dwMajorVersion > 4 && (p.wDetailFlags & 0x8000) &&
-                   PrinterAcceptsSpooledData(printer, deviceName);
+                   spool.Accepts(deviceName);
     if (spooled)
         r->dm.dmFields |= DM_COLLATE;
     else

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "model/settings_record.h"
 #include "model/user_defaults_block.h"
 
@@ -18,8 +20,25 @@ void ApplyBlackFinishUpdate(PrivateSettings* priv);
 // cannot be opened counts as accepting.
 bool PrinterAcceptsSpooledData(HANDLE printer, const wchar_t* printerName);
 
+// PrinterAcceptsSpooledData for the printer of one call, asked of the spooler at most once. Without
+// a handle every question goes to the printer of the name asked about.
+class SpoolAcceptance {
+public:
+    explicit SpoolAcceptance(HANDLE printer) : printer_(printer) {}
+    HANDLE printer() const { return printer_; }
+    bool Accepts(const wchar_t* printerName) const;
+
+private:
+    HANDLE printer_;
+    mutable std::optional<bool> answer_;
+};
+
 // The collation rule: sets or clears DM_COLLATE and settles dmCollate and fCollate. choice is
 // null or points to 0 or 1. userDefaults supplies "UDCollateStyle" (null reads as 0).
+void ApplyCollationRule(SettingsRecord* record,
+                        const int* choice,
+                        const SpoolAcceptance& spool,
+                        const UserDefaults* userDefaults);
 void ApplyCollationRule(SettingsRecord* record, const int* choice, HANDLE printer, const UserDefaults* userDefaults);
 
 }  // namespace qelt

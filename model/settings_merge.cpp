@@ -194,15 +194,15 @@ void ApplyScale(SettingsRecord* r, const SettingsRecord& in) {
     r->dm.dmFields = (r->dm.dmFields & ~DM_SCALE) | (in.dm.dmFields & DM_SCALE);
 }
 
-void ApplyCollation(SettingsRecord* r, const SettingsRecord& in, const ModelEntry& m, HANDLE printer) {
+void ApplyCollation(SettingsRecord* r, const SettingsRecord& in, const ModelEntry& m, const SpoolAcceptance& spool) {
     if (in.priv.dmMonoCollate != 0) {
         r->dm.dmCollate = in.dm.dmCollate == 1 ? 1 : 0;
         if (r->priv.fCollate != 0 && r->priv.fCollate != 1)
             r->priv.fCollate = 0;
-        ApplyCollationRule(r, nullptr, printer, &m.userDefaults);
+        ApplyCollationRule(r, nullptr, spool, &m.userDefaults);
     } else if (Has(in.dm.dmFields, DM_COLLATE) && (in.dm.dmCollate == 0 || in.dm.dmCollate == 1)) {
         int choice = in.dm.dmCollate;
-        ApplyCollationRule(r, &choice, printer, &m.userDefaults);
+        ApplyCollationRule(r, &choice, spool, &m.userDefaults);
     } else {
         r->dm.dmFields &= ~DM_COLLATE;
         r->dm.dmCollate = 0;
@@ -534,6 +534,10 @@ void NormalizeSettings(SettingsRecord* r, const ModelEntry& m) {
 }
 
 void MergeSettings(SettingsRecord* r, const DEVMODEW* input, ModelEntry* model, HANDLE printer) {
+    MergeSettings(r, input, model, SpoolAcceptance(printer));
+}
+
+void MergeSettings(SettingsRecord* r, const DEVMODEW* input, ModelEntry* model, const SpoolAcceptance& spool) {
     ModelEntry& m = *model;
     DEVMODEW& dm = r->dm;
     PrivateSettings& p = r->priv;
@@ -627,7 +631,7 @@ void MergeSettings(SettingsRecord* r, const DEVMODEW* input, ModelEntry* model, 
     dm.dmTTOption = InRange(in.dm.dmTTOption, 1, 4) ? in.dm.dmTTOption : DMTT_DOWNLOAD;
     if (Has(fields, DM_COLOR) && InRange(in.dm.dmColor, 1, 2))
         dm.dmColor = in.dm.dmColor;
-    ApplyCollation(r, in, m, printer);
+    ApplyCollation(r, in, m, spool);
     if (Has(fields, DM_YRESOLUTION))
         dm.dmYResolution = in.dm.dmYResolution;
 
@@ -637,12 +641,15 @@ void MergeSettings(SettingsRecord* r, const DEVMODEW* input, ModelEntry* model, 
 
 namespace {
 
-std::wstring OptionSection(HANDLE printer) {
+// The printer's name as the spooler reports it, for callers that name no printer.
+std::wstring SpoolerName(HANDLE printer) {
     InfoBlock block = QueryPrinter(printer, 2);
     const auto* info = block.As<PRINTER_INFO_2W>();
-    if (!info || !info->pPrinterName)
-        return {};
-    return std::wstring(info->pPrinterName) + L", Device Option";
+    return info && info->pPrinterName ? std::wstring(info->pPrinterName) : std::wstring();
+}
+
+std::wstring OptionSection(const std::wstring& printerName) {
+    return printerName.empty() ? std::wstring() : printerName + L", Device Option";
 }
 
 bool NewerSystem() {
@@ -650,25 +657,30 @@ bool NewerSystem() {
 }
 
 // Option values as decimal text in the printer's section of the user INI file.
-void WriteOptionTexts(HANDLE printer, std::initializer_list<std::pair<const wchar_t*, int>> values) {
+void WriteOptionTexts(const std::wstring& printerName,
+                      std::initializer_list<std::pair<const wchar_t*, int>> values) {
     const wchar_t* ini = Module().userIniPath;
-    std::wstring section = OptionSection(printer);
+    std::wstring section = OptionSection(printerName);
     if (section.empty() || !ini[0] || !EnsureUnicodeProfile(ini))
         return;
     for (const auto& [key, value] : values)
         WriteProfileText(ini, section.c_str(), key, std::to_wstring(value).c_str());
 }
 
-}  // namespace
-
-void StorePrinterOptions(HANDLE printer, const SettingsRecord& r) {
+void StorePrinterOptions(HANDLE printer, const std::wstring& printerName, const SettingsRecord& r) {
     SetPrinterDword(printer, L"DeviceOption", static_cast<uint16_t>(r.priv.DeviceOption));
     SetPrinterDword(printer, L"SourceOption", static_cast<uint16_t>(r.priv.SourceOption));
     SetPrinterDword(printer, L"EnvDocContents", static_cast<uint16_t>(r.priv.DocContents));
     SetPrinterDword(printer, L"EnvWarningDisplay", static_cast<uint16_t>(r.priv.EnvWarningDlg));
     if (!NewerSystem())
         return;
-    WriteOptionTexts(printer, {{L"SourceOption", r.priv.SourceOption}, {L"DeviceOption", r.priv.DeviceOption}});
+    WriteOptionTexts(printerName, {{L"SourceOption", r.priv.SourceOption}, {L"DeviceOption", r.priv.DeviceOption}});
+}
+
+}  // namespace
+
+void StorePrinterOptions(HANDLE printer, const SettingsRecord& r) {
+    StorePrinterOptions(printer, SpoolerName(printer), r);
 }
 
 void MatchDuplexField(SettingsRecord* r) {
@@ -680,38 +692,51 @@ void MatchDuplexField(SettingsRecord* r) {
 
 void StoreInstalledOption(HANDLE printer, const wchar_t* key, DWORD value) {
     SetPrinterDword(printer, key, value);
-    WriteOptionTexts(printer, {{key, static_cast<int>(value)}});
+    WriteOptionTexts(SpoolerName(printer), {{key, static_cast<int>(value)}});
 }
 
-void RefreshPrinterOptions(HANDLE printer, SettingsRecord* r) {
-    const std::wstring section = NewerSystem() ? OptionSection(printer) : std::wstring();
+InstalledOptions ReadInstalledOptions(HANDLE printer, const wchar_t* printerName) {
+    const std::wstring section = NewerSystem() && printerName ? OptionSection(printerName) : std::wstring();
     const wchar_t* ini = Module().userIniPath;
     // The user INI file's value first, the printer's data second.
     auto read = [&](const wchar_t* key) -> std::optional<DWORD> {
-        if (!section.empty()) {
+        if (!section.empty() && ini[0]) {
             int value = ReadProfileInt(ini, section.c_str(), key, -1);
             if (value != -1)
                 return static_cast<DWORD>(value);
         }
         return GetPrinterDword(printer, key);
     };
-    std::optional<DWORD> deviceOption = read(L"DeviceOption");
-    if (!deviceOption)
-        return StorePrinterOptions(printer, *r);
-    r->priv.DeviceOption = static_cast<int16_t>(*deviceOption & 0x2B);
+    InstalledOptions o;
+    if (!(o.deviceOption = read(L"DeviceOption")))
+        return o;
+    *o.deviceOption &= 0x2B;
+    if (!(o.sourceOption = read(L"SourceOption")))
+        return o;
+    if (!(o.docContents = GetPrinterDword(printer, L"EnvDocContents")))
+        return o;
+    o.envWarning = GetPrinterDword(printer, L"EnvWarningDisplay");
+    return o;
+}
+
+void RefreshPrinterOptions(HANDLE printer,
+                           const wchar_t* printerName,
+                           const InstalledOptions& options,
+                           SettingsRecord* r) {
+    const std::wstring name = printerName ? printerName : L"";
+    if (!options.deviceOption)
+        return StorePrinterOptions(printer, name, *r);
+    r->priv.DeviceOption = static_cast<int16_t>(*options.deviceOption);
     MatchDuplexField(r);
-    std::optional<DWORD> sourceOption = read(L"SourceOption");
-    if (!sourceOption)
-        return StorePrinterOptions(printer, *r);
-    r->priv.SourceOption = static_cast<int16_t>(*sourceOption);
-    std::optional<DWORD> contents = GetPrinterDword(printer, L"EnvDocContents");
-    if (!contents)
-        return StorePrinterOptions(printer, *r);
-    r->priv.DocContents = static_cast<int16_t>(*contents);
-    std::optional<DWORD> warning = GetPrinterDword(printer, L"EnvWarningDisplay");
-    if (!warning)
-        return StorePrinterOptions(printer, *r);
-    r->priv.EnvWarningDlg = static_cast<int16_t>(*warning);
+    if (!options.sourceOption)
+        return StorePrinterOptions(printer, name, *r);
+    r->priv.SourceOption = static_cast<int16_t>(*options.sourceOption);
+    if (!options.docContents)
+        return StorePrinterOptions(printer, name, *r);
+    r->priv.DocContents = static_cast<int16_t>(*options.docContents);
+    if (!options.envWarning)
+        return StorePrinterOptions(printer, name, *r);
+    r->priv.EnvWarningDlg = static_cast<int16_t>(*options.envWarning);
 }
 
 int CopyOutSettings(const DEVMODEW* source, DEVMODEW* destination) {

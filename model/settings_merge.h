@@ -6,7 +6,10 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "model/model_info.h"
+#include "model/record_rules.h"
 #include "model/settings_record.h"
 
 namespace qelt {
@@ -15,6 +18,7 @@ namespace qelt {
 // entry (its finisher state follows the record's installed options). printer serves the rules
 // that ask the spooler; without one the printer is opened by the record's device name.
 void MergeSettings(SettingsRecord* current, const DEVMODEW* input, ModelEntry* model, HANDLE printer);
+void MergeSettings(SettingsRecord* current, const DEVMODEW* input, ModelEntry* model, const SpoolAcceptance& spool);
 
 // The models whose manual feed is effectively tray 257 while the multi-purpose tray is not handled
 // as manual feed.
@@ -26,10 +30,25 @@ void NormalizeSettings(SettingsRecord* record, const ModelEntry& model);
 // Poster direction of the record: 1 or 2.
 int PosterDirection(const SettingsRecord& record, const ModelEntry& model);
 
-// Installed options and environment values from the printer (user INI file first on systems
-// from version 6 on, then the printer data). When a value cannot be read the record's own
-// values are stored to the printer instead.
-void RefreshPrinterOptions(HANDLE printer, SettingsRecord* record);
+// Installed options and environment values as one call reads them, in their reading order: the
+// first value the printer does not have ends the reading. The device options are masked with 0x2B.
+struct InstalledOptions {
+    std::optional<DWORD> deviceOption;
+    std::optional<DWORD> sourceOption;
+    std::optional<DWORD> docContents;
+    std::optional<DWORD> envWarning;
+};
+
+// Reads them from the user INI file's section "<printerName>, Device Option" first (systems from
+// version 6 on; device and source options only), then from the printer data.
+InstalledOptions ReadInstalledOptions(HANDLE printer, const wchar_t* printerName);
+
+// Puts the options read into the record. When a value could not be read the record's own values
+// are stored to the printer instead.
+void RefreshPrinterOptions(HANDLE printer,
+                           const wchar_t* printerName,
+                           const InstalledOptions& options,
+                           SettingsRecord* record);
 
 // The record announces duplex (DM_DUPLEX) exactly while the printer has its duplex unit.
 void MatchDuplexField(SettingsRecord* record);

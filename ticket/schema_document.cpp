@@ -100,6 +100,31 @@ HRESULT IsPsfElement(IXMLDOMElement* element, const wchar_t* local, bool* matche
     return S_OK;
 }
 
+// Calls visit(node name, attribute) for the element's attributes in their order until it returns
+// anything but S_OK. An attribute the engine cannot hand out or name is skipped: Wine's engine
+// fails on a default namespace declaration (xmlns="..."), which names nothing we look for.
+template <class Visit>
+HRESULT ForEachAttribute(IXMLDOMElement* element, Visit visit) {
+    ComPtr<IXMLDOMNamedNodeMap> attributes;
+    HRESULT hr = element->get_attributes(attributes.put());
+    if (FAILED(hr) || !attributes)
+        return hr;
+    LONG count = 0;
+    RETURN_IF_FAILED(attributes->get_length(&count));
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IXMLDOMNode> attribute;
+        if (FAILED(attributes->get_item(i, attribute.put())) || !attribute)
+            continue;
+        UniqueBstr nodeName;
+        if (FAILED(attribute->get_nodeName(nodeName.put())) || !nodeName)
+            continue;
+        hr = visit(std::wstring_view(nodeName.get(), SysStringLen(nodeName.get())), attribute.get());
+        if (hr != S_OK)
+            return FAILED(hr) ? hr : S_OK;
+    }
+    return S_OK;
+}
+
 // The text of the element's attribute with this qualified name; S_FALSE when it has none. The
 // attributes collection is searched by node name when getAttribute misses, because Wine's XML
 // engine keeps the attributes it created with a prefix under their literal name, which its
@@ -117,57 +142,28 @@ HRESULT ReadAttributeText(IXMLDOMElement* element, const wchar_t* qualifiedName,
         text->assign(b ? b : L"", b ? SysStringLen(b) : 0);
         return S_OK;
     }
-    ComPtr<IXMLDOMNamedNodeMap> attributes;
-    hr = element->get_attributes(attributes.put());
-    if (FAILED(hr))
-        return hr;
-    if (!attributes)
-        return S_FALSE;
-    LONG count = 0;
-    RETURN_IF_FAILED(attributes->get_length(&count));
-    for (LONG i = 0; i < count; ++i) {
-        ComPtr<IXMLDOMNode> attribute;
-        hr = attributes->get_item(i, attribute.put());
-        if (FAILED(hr))
-            return hr;
-        if (!attribute)
-            continue;
-        UniqueBstr nodeName;
-        RETURN_IF_FAILED(attribute->get_nodeName(nodeName.put()));
-        if (!nodeName || wcscmp(nodeName.get(), qualifiedName) != 0)
-            continue;
+    bool found = false;
+    hr = ForEachAttribute(element, [&](const std::wstring_view name, IXMLDOMNode* attribute) -> HRESULT {
+        if (name != qualifiedName)
+            return S_OK;
         UniqueBstr attributeText;
         RETURN_IF_FAILED(attribute->get_text(attributeText.put()));
         if (attributeText)
             text->assign(attributeText.get(), SysStringLen(attributeText.get()));
-        return S_OK;
-    }
-    return S_FALSE;
+        found = true;
+        return S_FALSE;
+    });
+    if (FAILED(hr))
+        return hr;
+    return found ? S_OK : S_FALSE;
 }
 
 // The xmlns:prefix declarations carried by one element.
 HRESULT ReadNamespaceDeclarations(IXMLDOMElement* element, std::vector<NamespaceBinding>* declarations) {
-    ComPtr<IXMLDOMNamedNodeMap> attributes;
-    HRESULT hr = element->get_attributes(attributes.put());
-    if (FAILED(hr) || !attributes)
-        return hr;
-    LONG count = 0;
-    RETURN_IF_FAILED(attributes->get_length(&count));
     constexpr std::wstring_view kXmlns = L"xmlns:";
-    for (LONG i = 0; i < count; ++i) {
-        ComPtr<IXMLDOMNode> attribute;
-        hr = attributes->get_item(i, attribute.put());
-        if (FAILED(hr))
-            return hr;
-        if (!attribute)
-            continue;
-        UniqueBstr nodeName;
-        RETURN_IF_FAILED(attribute->get_nodeName(nodeName.put()));
-        if (!nodeName)
-            continue;
-        const std::wstring_view name(nodeName.get(), SysStringLen(nodeName.get()));
+    return ForEachAttribute(element, [&](const std::wstring_view name, IXMLDOMNode* attribute) -> HRESULT {
         if (name.size() <= kXmlns.size() || name.substr(0, kXmlns.size()) != kXmlns)
-            continue;
+            return S_OK;
         UniqueBstr uri;
         RETURN_IF_FAILED(attribute->get_text(uri.put()));
         NamespaceBinding binding;
@@ -175,8 +171,8 @@ HRESULT ReadNamespaceDeclarations(IXMLDOMElement* element, std::vector<Namespace
         if (uri)
             binding.uri.assign(uri.get(), SysStringLen(uri.get()));
         declarations->push_back(std::move(binding));
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 // Whether context or one of its ancestor elements declares the prefix.

@@ -215,6 +215,12 @@ HRESULT ConvertTicketToSettings(ProviderState& state,
     ReadPageOutputColor(doc, &dm);
     CloseSchemaDocument(doc);
 
+    // The record handed out never states more than it holds: a header that claims more (from the
+    // caller's record or a snapshot) is replaced by the record's own layout.
+    if (dm.dmSize > kPublicSize || DWORD{dm.dmSize} + dm.dmDriverExtra > kRecordSize) {
+        dm.dmSize = kPublicSize;
+        dm.dmDriverExtra = kPrivateSize;
+    }
     *outSize = kRecordSize;
     *out = &record->dm;
     return S_OK;

@@ -10,6 +10,7 @@
 #include "model/settings_record.h"
 #include "platform/driver_interface.h"
 #include "tests/entry/driver_calls_fixture.h"
+#include "tests/support/guarded_buffer.h"
 #include "tests/support/record_builders.h"
 
 namespace qelt::test {
@@ -150,9 +151,57 @@ TEST_F(ConvertDevMode, ConvertRefusesWhatItCannotFill) {
     LONG needed = 2596;
     EXPECT_FALSE(Convert(nullptr, &in, &garbage, &needed, CDM_CONVERT).result);
 
-    // Without a place for the size only the shortcut works.
+    // Without a place for the size nothing of the output is read or written.
     EXPECT_FALSE(Convert(nullptr, &in, &out, nullptr, CDM_CONVERT).result);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+// Outside callers state any output size. Every size from 0 to a whole record, with the buffer
+// ending at a no-access page: the output is read only within the size stated, and the answer is
+// the one the record header and that size give.
+TEST_F(ConvertDevMode, ConvertReadsTheOutputOnlyWithinTheStatedSize) {
+    const SettingsRecord in = DriverRecord(kMono2410, L"Source Printer");
+    constexpr LONG kHeader = offsetof(DEVMODEW, dmFields);
+    struct Case {
+        const char* what;
+        WORD extra;       // the output header's dmDriverExtra (dmSize 220)
+        bool otherData;   // other data versions than the input
+    } cases[] = {
+        {"the input's layout and versions", 2376, false},
+        {"the input's layout, other versions", 2376, true},
+        {"a shorter layout", 859, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsRecord header = DriverRecord(kMono2410, L"Target Printer");
+        header.dm.dmDriverExtra = c.extra;
+        if (c.otherData)
+            header.priv.wVerCustomFile = static_cast<int16_t>(in.priv.wVerCustomFile + 1);
+        const LONG total = 220 + c.extra;
+        int wrong = 0;
+        for (LONG size = 0; size <= static_cast<LONG>(kRecordSize) && wrong < 5; ++size) {
+            GuardedBuffer out(static_cast<size_t>(size));
+            std::memcpy(out.data(), &header, static_cast<size_t>(size));
+            LONG needed = size;
+            const Outcome o = Convert(nullptr, &in, out.data(), &needed, CDM_CONVERT);
+            // A different total or (within the size) different versions: the device name alone;
+            // the same layout and versions within the size: the whole record.
+            bool expected = false;
+            if (size >= kHeader && total != static_cast<LONG>(kRecordSize))
+                expected = true;
+            else if (size >= total)
+                expected = true;
+            if (o.result != static_cast<BOOL>(expected) ||
+                (!expected && o.error != static_cast<DWORD>(ERROR_INVALID_PARAMETER))) {
+                ADD_FAILURE() << "size " << size << ": result " << o.result << ", error " << o.error;
+                ++wrong;
+                continue;
+            }
+            if (expected) {
+                EXPECT_STREQ(out.As<DEVMODEW>()->dmDeviceName, L"Source Printer") << "size " << size;
+            }
+        }
+    }
 }
 
 TEST_F(ConvertDevMode, Convert351GivesTheOldestLayout) {

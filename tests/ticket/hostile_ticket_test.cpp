@@ -325,6 +325,80 @@ private:
     uint32_t state_;
 };
 
+// A default namespace declared on the root (legal XML) changes nothing: the ticket converts like
+// the same ticket with prefixes only, and records and capabilities go into it as well.
+TEST_F(HostileTickets, ADefaultNamespaceOnTheRootIsTolerated) {
+    SettingsRecord record = base_;
+    record.dm.dmCopies = 3;
+    record.dm.dmOrientation = DMORIENT_LANDSCAPE;
+    record.dm.dmFields |= DM_COPIES | DM_ORIENTATION;
+    ComPtr<IXMLDOMDocument2> plain = ToTicket(provider_.get(), record);
+    ASSERT_TRUE(plain);
+    UniqueBstr xml;
+    ASSERT_EQ(plain->get_xml(xml.put()), S_OK);
+    const std::wstring text(xml.get(), SysStringLen(xml.get()));
+    SettingsRecord expected = {};
+    ASSERT_EQ(ToRecordChecked(plain.get(), &expected), S_OK);
+    EXPECT_EQ(expected.dm.dmCopies, 3);
+
+    const std::wstring root = L"<psf:PrintTicket";
+    const size_t at = text.find(root);
+    ASSERT_NE(at, std::wstring::npos);
+    for (const wchar_t* uri : {L"urn:example:other", L""}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(uri)));
+        std::wstring variant = text;
+        variant.insert(at + root.size(), std::wstring(L" xmlns=\"") + uri + L"\"");
+        ComPtr<IXMLDOMDocument2> ticket = LoadXml(variant);
+        ASSERT_TRUE(ticket);
+        SettingsRecord converted = {};
+        ASSERT_EQ(ToRecordChecked(ticket.get(), &converted), S_OK);
+        EXPECT_EQ(std::memcmp(&converted, &expected, sizeof converted), 0);
+        EXPECT_EQ(CapabilitiesChecked(ticket.get()), S_OK);
+        EXPECT_EQ(IntoTicketChecked(ticket.get()), S_OK);
+    }
+}
+
+// A record handed out never states more than it holds, whatever header the caller's record or
+// the ticket's snapshot carries: a header that claims more gives the record's own layout.
+TEST_F(HostileTickets, TheRecordHandedOutStatesItsOwnLayout) {
+    const struct {
+        WORD size;
+        WORD extra;
+    } headers[] = {{220, 2376}, {220, 3000}, {300, 2376}, {188, 2376}, {220, 0}, {0xFFFF, 0xFFFF}};
+    for (const auto& h : headers) {
+        SCOPED_TRACE(testing::Message() << h.size << " + " << h.extra);
+        SettingsRecord snapshot = base_;
+        snapshot.dm.dmSize = h.size;
+        snapshot.dm.dmDriverExtra = h.extra;
+        ComPtr<IXMLDOMDocument2> complete = ToTicket(provider_.get(), base_);
+        ASSERT_TRUE(complete);
+        UniqueBstr xml;
+        ASSERT_EQ(complete->get_xml(xml.put()), S_OK);
+        std::wstring text(xml.get(), SysStringLen(xml.get()));
+        const size_t end = text.rfind(L"</psf:PrintTicket>");
+        ASSERT_NE(end, std::wstring::npos);
+        text.insert(end, SnapshotText(EncodeRecord(snapshot)));
+        ComPtr<IXMLDOMDocument2> ticket = LoadXml(text);
+        ASSERT_TRUE(ticket);
+        for (const SettingsRecord& in : {base_, snapshot}) {
+            SettingsRecord copy = in;
+            ULONG size = 0;
+            DEVMODEW* out = nullptr;
+            ASSERT_EQ(provider_->ConvertPrintTicketToDevMode(ticket.get(), sizeof copy, &copy.dm, &size, &out), S_OK);
+            ASSERT_NE(out, nullptr);
+            EXPECT_EQ(size, kRecordSize);
+            const bool claimsMore = in.dm.dmSize > kPublicSize || DWORD{in.dm.dmSize} + in.dm.dmDriverExtra > kRecordSize;
+            if (claimsMore) {
+                EXPECT_EQ(out->dmSize, kPublicSize);
+                EXPECT_EQ(out->dmDriverExtra, kPrivateSize);
+            }
+            EXPECT_LE(DWORD{out->dmSize} + out->dmDriverExtra, kRecordSize);
+            EXPECT_LE(out->dmSize, kPublicSize);
+            GlobalFree(out);
+        }
+    }
+}
+
 // At least 2,000 well-formed variations of a complete ticket go through every call.
 TEST_F(HostileTickets, GeneratedVariationsOfACompleteTicket) {
     SettingsRecord record = base_;

@@ -1,4 +1,4 @@
-#include "entry/working_record.h"
+#include "model/working_record.h"
 
 #include <cstring>
 #include <utility>

@@ -1,0 +1,47 @@
+// Pictures of windows and drawing routines for pixel checks: a 32-bit top-down DIB section in a
+// memory DC, filled by WM_PRINTCLIENT / WM_PRINT or by any routine that draws on a DC.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace qelt::test {
+
+class DibCapture {
+public:
+    DibCapture() = default;
+    DibCapture(int width, int height);
+    DibCapture(DibCapture&& other) noexcept;
+    DibCapture& operator=(DibCapture&& other) noexcept;
+    DibCapture(const DibCapture&) = delete;
+    DibCapture& operator=(const DibCapture&) = delete;
+    ~DibCapture();
+
+    explicit operator bool() const { return bits_ != nullptr; }
+    HDC Dc() const { return dc_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const uint32_t* Bits() const { return bits_; }
+    // The pixel as RGB(); CLR_INVALID outside the picture.
+    COLORREF Pixel(int x, int y) const;
+    void Fill(COLORREF colour);
+    bool SavePng(const wchar_t* path) const;
+
+private:
+    void Release();
+
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ oldBitmap_ = nullptr;
+    uint32_t* bits_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// The client area of hwnd as the window draws it for WM_PRINTCLIENT (children included).
+DibCapture CaptureClient(HWND hwnd);
+// The whole window, frame and children, each child drawn through WM_PRINT at its own place.
+DibCapture CaptureWindow(HWND hwnd);
+
+}  // namespace qelt::test
