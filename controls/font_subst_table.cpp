@@ -15,7 +15,6 @@ constexpr WORD kFontDirectoryType = 272;
 constexpr WORD kFontDirectoryId = 1;
 constexpr size_t kEntrySize = 72;
 constexpr size_t kMaxStoredKeys = 93;
-constexpr UINT kIdsTrueTypeSubstitutions = 2041;
 
 template <class T>
 T ReadAt(const BYTE* p) {
@@ -125,13 +124,6 @@ bool LoadResidentFontTable(HANDLE printer, std::span<const SubstTableRow> rows, 
     return LoadResidentFontTableFromModule(info ? info->pDataFile : nullptr, rows, GetACP(), table);
 }
 
-std::wstring FontSubstSection(const std::wstring& modelName, int fontDllVer, const std::wstring& label) {
-    std::wstring section = modelName + L",";
-    if (fontDllVer != 0)
-        section += std::to_wstring(fontDllVer) + L",";
-    return section + label;
-}
-
 std::vector<SubstTableRow> SubstTableRowsOf(const ModelEntry& model) {
     std::vector<SubstTableRow> rows;
     for (const FontSubstRow& row : model.substTable) {
@@ -148,11 +140,7 @@ void InitFontSubstitutions(FontSubstitutions* s, HANDLE printer, const ModelEntr
     s->haveTable = LoadResidentFontTable(printer, SubstTableRowsOf(model), &s->fonts);
     s->entries.clear();
     s->iniPath = Module().userIniPath;
-    wchar_t label[64] = {};
-    LoadStringW(Module().instance, kIdsTrueTypeSubstitutions, label, static_cast<int>(std::size(label)));
-    const wchar_t* name = model.info.szModelName;
-    s->section = FontSubstSection(std::wstring(name, wcsnlen(name, std::size(model.info.szModelName))),
-                                  model.info.FontDLLVer, label);
+    s->section = FontSubstSectionOf(model.info);
 }
 
 int LoadFontSubstitutions(FontSubstitutions* s) {

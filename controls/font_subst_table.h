@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/font_subst_section.h"
 #include "model/model_info.h"
 #include "model/settings_record.h"
 
@@ -66,8 +67,6 @@ bool LoadResidentFontTableFromModule(const wchar_t* modulePath, std::span<const 
 // The same for the data file the spooler reports for the printer's driver.
 bool LoadResidentFontTable(HANDLE printer, std::span<const SubstTableRow> rows, ResidentFontTable* table);
 
-// "<model name>,[<FontDLLVer>,]<label>" where label is string 2041 ("TrueType Substitutions").
-std::wstring FontSubstSection(const std::wstring& modelName, int fontDllVer, const std::wstring& label);
 
 // Reads the stored mappings (at most 93) and merges the model's defaults. 0 on success, 1 when
 // there is no resident-font table (the list is left empty).

@@ -4,6 +4,7 @@
 
 #include "entry/convert_devmode.h"
 #include "entry/device_capabilities.h"
+#include "entry/document_event.h"
 #include "entry/document_properties.h"
 #include "sheets/property_sheets.h"
 #include "entry/fault_guard.h"
@@ -57,6 +58,34 @@ DrvDeviceCapabilities(HANDLE hPrinter, PWSTR pDeviceName, WORD iDevCap, PVOID pv
             auto* a = static_cast<Args*>(c);
             return static_cast<LONG>(
                 qelt::DeviceCapabilitiesWorker(a->printer, a->deviceName, a->index, a->output, a->devmode));
+        },
+        &args));
+}
+
+// A step of a print job on a printer DC. DOCUMENTEVENT_SUCCESS for every event (events 12 and
+// from 14 on are not handled); -1 only after a fault.
+extern "C" int WINAPI DrvDocumentEvent(HANDLE hPrinter,
+                                       HDC hdc,
+                                       int iEsc,
+                                       ULONG cbIn,
+                                       PVOID pvIn,
+                                       ULONG cbOut,
+                                       PVOID pvOut) {
+    struct Args {
+        HANDLE printer;
+        HDC dc;
+        int event;
+        ULONG inBytes;
+        PVOID in;
+        ULONG outBytes;
+        PVOID out;
+    } args = {hPrinter, hdc, iEsc, cbIn, pvIn, cbOut, pvOut};
+    return static_cast<int>(qelt::GuardedCall(
+        qelt::kGuardDocumentEvent,
+        [](void* c) -> LONG_PTR {
+            auto* a = static_cast<Args*>(c);
+            return qelt::DocumentEventWorker(a->printer, a->dc, a->event, a->inBytes, a->in, a->outBytes, a->out,
+                                             qelt::DriverDocumentEventServices());
         },
         &args));
 }

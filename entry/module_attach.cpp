@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include "jobs/job_context.h"
 #include "model/model_table.h"
 #include "platform/isolation.h"
 #include "platform/profile.h"
@@ -102,11 +103,7 @@ void DetachProcess() {
     m.modelTable = nullptr;
     m.modelTableLocked = nullptr;
     ReleaseThemeFunctions(&m.theme);
-    if (m.documentEventBuffer) {
-        GlobalUnlock(m.documentEventBuffer);
-        GlobalFree(m.documentEventBuffer);
-        m.documentEventBuffer = nullptr;
-    }
+    ReleaseJobContextTable();
     ReleaseIsolation();
     DeleteCriticalSection(&m.modelTableLock);
 }

@@ -32,6 +32,8 @@ extern const Verb kTicketVerb;
 extern const Verb kDemoVerb;
 extern const Verb kPrefsVerb;
 extern const Verb kPreviewVerb;
+extern const Verb kPrintVerb;
+extern const Verb kWatermarksVerb;
 
 // Shared by the verbs and the demo.
 

@@ -16,6 +16,7 @@
 #include "model/model_reader.h"
 #include "model/user_defaults.h"
 #include "model/user_papers.h"
+#include "model/watermark_store.h"
 #include "platform/module_state.h"
 #include "platform/unique.h"
 
@@ -136,6 +137,7 @@ void LoadEntry(ModelEntry* e,
     ReadUserDefaults(&e->userDefaults, name.c_str(), defaults, CompiledUserDefaults(), false, e->info);
     ReadUserDefaults(&e->userDefaults, name.c_str(), custom, e->userDefaults, true, e->info);
     ComputeUserDefaults(&e->userDefaults, e->info, name.c_str());
+    InstallPredefinedWatermarks(Module().userIniPath, files.initData3.c_str());
     ReadFontSubstitution(src, e->substTable);
     e->substCount = kFontSubstRows;
     ReadFreeSizeLimits(src, e->limits);

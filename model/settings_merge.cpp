@@ -237,10 +237,6 @@ uint32_t RequiredFinishingBit(int outputBin, uint32_t option) {
     return 0;
 }
 
-bool ModelIdUsesTray257ForManualFeed(int id) {
-    return (id >= 38 && id <= 40) || id == 42 || id == 43 || (id >= 45 && id <= 51) || (id >= 58 && id <= 60);
-}
-
 // Clamps the record's free size to the limits in force, writing clamped values to the custom
 // size too.
 void ClampFreeSize(SettingsRecord* r, const ModelEntry& m) {
@@ -355,6 +351,10 @@ bool InRange(T v, long lo, long hi) {
 }
 
 }  // namespace
+
+bool ModelIdUsesTray257ForManualFeed(int id) {
+    return (id >= 38 && id <= 40) || id == 42 || id == 43 || (id >= 45 && id <= 51) || (id >= 58 && id <= 60);
+}
 
 int PosterDirection(const SettingsRecord& r, const ModelEntry& m) {
     const PrivateSettings& p = r.priv;

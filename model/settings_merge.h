@@ -20,6 +20,10 @@ namespace qelt {
 void MergeSettings(SettingsRecord* current, const DEVMODEW* input, ModelEntry* model, HANDLE printer);
 void MergeSettings(SettingsRecord* current, const DEVMODEW* input, ModelEntry* model, const SpoolAcceptance& spool);
 
+// The models whose manual feed is effectively tray 257 while the multi-purpose tray is not handled
+// as manual feed.
+bool ModelIdUsesTray257ForManualFeed(int modelId);
+
 // The normalisation that follows every merge, on its own.
 void NormalizeSettings(SettingsRecord* record, const ModelEntry& model);
 
