@@ -4,13 +4,10 @@
 #include <cstring>
 #include <memory>
 
-#include "model/working_record.h"
-#include "model/default_record.h"
-#include "model/model_table.h"
+#include "model/printer_context.h"
 #include "model/settings_merge.h"
 #include "model/settings_record.h"
 #include "platform/driver_interface.h"
-#include "platform/spooler.h"
 
 namespace qelt {
 namespace {
@@ -94,19 +91,16 @@ BOOL DriverDefault(const wchar_t* printerName, DEVMODEW* out, LONG* needed) {
     *needed = kRecordSize;
     if (!printerName || !*printerName)
         return Fail(ERROR_INVALID_PRINTER_NAME);
-    UniquePrinter printer = OpenPrinterByName(printerName);
-    if (!printer)
+    PrinterContext printer(nullptr, printerName);
+    if (!printer.Handle())
         return FALSE;
-    InfoBlock block = QueryPrinterDriver(printer.get(), 2);
-    const auto* driver = block.As<DRIVER_INFO_2W>();
-    if (!driver || !driver->pName)
+    if (!printer.Ready())
         return Fail(GetLastError() ? GetLastError() : ERROR_UNKNOWN_PRINTER_DRIVER);
-    VersionStamp stamp = {};
-    EnsureModel(driver->pName, &stamp);
+    RecordRecipe recipe;
+    recipe.deviceName = printerName;
     auto record = std::make_unique<SettingsRecord>();
-    if (!BuildDefaultRecordForDriver(driver->pName, printerName, printer.get(), record.get()))
+    if (!AssembleRecord(printer, recipe, record.get()))
         return Fail(ERROR_FILE_NOT_FOUND);
-    WriteStamp(record.get(), stamp);
     std::memcpy(out, record.get(), kRecordSize);
     return TRUE;
 }

@@ -15,6 +15,8 @@ PrinterContext::PrinterContext(HANDLE handle, const wchar_t* name)
     if (!info || !info->pDriverName)
         return;
     info_ = info;
+    // The attributes come with the information: no second query for the spooled-data rule.
+    spool_ = SpoolAcceptance(printer_.get(), info_->Attributes);
     EnsureModel(info_->pDriverName, &stamp_);
     model_ = FindModelEntry(info_->pDriverName);
     stored_ = UsableStoredRecord(block_, info_->pDevMode);

@@ -1,7 +1,7 @@
 // The one road to a settings record. An exported call builds a PrinterContext once, from the
 // caller's handle or the printer's name: the spooler's level-2 information is read once, the
-// driver's model is ensured and looked up, and the installed options and the spooled-data answer
-// are read at their first use. Nothing outlives the call, so every call sees what the spooler and
+// driver's model is ensured and looked up, the spooled-data rule is answered from the printer's
+// attributes in that information, and the installed options are read at their first use. Nothing outlives the call, so every call sees what the spooler and
 // the files hold at that moment. AssembleRecord then builds the record the call needs from it.
 #pragma once
 
@@ -47,7 +47,7 @@ public:
 
     // Installed options (user INI file first, then the printer data), read at the first use.
     const InstalledOptions& Options() const;
-    // Whether the printer takes spooled data, asked of the spooler at the first use.
+    // Whether the printer takes spooled data, from the attributes of the information read.
     const SpoolAcceptance& Spool() const { return spool_; }
 
 private:

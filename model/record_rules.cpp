@@ -37,7 +37,11 @@ bool PrinterAcceptsSpooledData(HANDLE printer, const wchar_t* printerName) {
     const auto* p5 = info.As<PRINTER_INFO_5W>();
     if (!p5)
         return true;
-    return (p5->Attributes & (PRINTER_ATTRIBUTE_DIRECT | PRINTER_ATTRIBUTE_RAW_ONLY)) == 0;
+    return AttributesAcceptSpooledData(p5->Attributes);
+}
+
+bool AttributesAcceptSpooledData(DWORD attributes) {
+    return (attributes & (PRINTER_ATTRIBUTE_DIRECT | PRINTER_ATTRIBUTE_RAW_ONLY)) == 0;
 }
 
 bool SpoolAcceptance::Accepts(const wchar_t* printerName) const {

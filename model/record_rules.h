@@ -20,11 +20,17 @@ void ApplyBlackFinishUpdate(PrivateSettings* priv);
 // cannot be opened counts as accepting.
 bool PrinterAcceptsSpooledData(HANDLE printer, const wchar_t* printerName);
 
-// PrinterAcceptsSpooledData for the printer of one call, asked of the spooler at most once. Without
-// a handle every question goes to the printer of the name asked about.
+// The rule of PrinterAcceptsSpooledData on the printer's attributes (as levels 2 and 5 report them).
+bool AttributesAcceptSpooledData(DWORD attributes);
+
+// PrinterAcceptsSpooledData for the printer of one call, asked of the spooler at most once, or
+// answered from the attributes the call has already read. Without a handle every question goes to
+// the printer of the name asked about.
 class SpoolAcceptance {
 public:
     explicit SpoolAcceptance(HANDLE printer) : printer_(printer) {}
+    SpoolAcceptance(HANDLE printer, DWORD attributes)
+        : printer_(printer), answer_(AttributesAcceptSpooledData(attributes)) {}
     HANDLE printer() const { return printer_; }
     bool Accepts(const wchar_t* printerName) const;
 

@@ -131,8 +131,7 @@ HRESULT WritePaperOption(SchemaDocument& doc,
 // The papers of the model's list that the paper table names, with their sizes. Also settles the
 // current page (pageWidth, pageHeight): the ticket's page when the list offers it, otherwise the
 // bound paper in the bound orientation. An error while writing an option ends the list: S_FALSE.
-HRESULT WritePageMediaSize(SchemaDocument& doc, const DisplayStrings& strings, ProviderState& s) {
-    InfoBlock level2 = QueryPrinter(s.printer, 2);
+HRESULT WritePageMediaSize(SchemaDocument& doc, const DisplayStrings& strings, ProviderState& s, InfoBlock& level2) {
     const auto* info2 = level2.As<PRINTER_INFO_2W>();
     if (!info2)
         return E_FAIL;
@@ -432,10 +431,13 @@ HRESULT BuildPrintCapabilities(ProviderState& state, IXMLDOMDocument2* capabilit
     SchemaDocument doc;
     RETURN_IF_FAILED(OpenSchemaDocument(doc, capabilities));
 
-    const bool spooledOptions = OffersSpooledOptions(state);
+    // The printer's information, read once for the document.
+    InfoBlock level2 = QueryPrinter(state.printer, 2);
+    const auto* info2 = level2.As<PRINTER_INFO_2W>();
+    const bool spooledOptions = info2 ? OffersSpooledOptions(info2->Attributes) : OffersSpooledOptions(state);
     HRESULT hr = WritePageDevmodeSnapshot(doc, strings, state);
     if (SUCCEEDED(hr))
-        hr = WritePageMediaSize(doc, strings, state);
+        hr = WritePageMediaSize(doc, strings, state, level2);
     if (SUCCEEDED(hr))
         hr = WriteCustomSizeParameters(doc, strings, state);
     if (SUCCEEDED(hr))

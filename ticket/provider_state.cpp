@@ -95,6 +95,10 @@ std::unique_ptr<ModelEntry> CopyProviderModel(const ProviderState& state) {
     return std::unique_ptr<ModelEntry>(new (std::nothrow) ModelEntry(*state.model));
 }
 
+bool OffersSpooledOptions(DWORD printerAttributes) {
+    return Module().osVersion.dwMajorVersion != 4 && AttributesAcceptSpooledData(printerAttributes);
+}
+
 bool OffersSpooledOptions(const ProviderState& state) {
     if (Module().osVersion.dwMajorVersion == 4)
         return false;

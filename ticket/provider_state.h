@@ -57,5 +57,7 @@ DWORD RecordBytesInBlock(InfoBlock& block, const DEVMODEW* record);
 // Whether the platform is newer than Windows NT 4 and the bound printer accepts spooled data: the
 // condition for the second option of the collate and orientation features.
 bool OffersSpooledOptions(const ProviderState& state);
+// The same from the printer's attributes when the caller has read them.
+bool OffersSpooledOptions(DWORD printerAttributes);
 
 }  // namespace qelt

@@ -77,6 +77,21 @@ protected:
         return hr;
     }
 
+    // The text of the ticket of record, with extra elements before its end; empty when it cannot
+    // be made.
+    std::wstring TicketTextOf(const SettingsRecord& record, const std::wstring& extra = L"") {
+        ComPtr<IXMLDOMDocument2> ticket = ToTicket(provider_.get(), record);
+        UniqueBstr xml;
+        if (!ticket || ticket->get_xml(xml.put()) != S_OK)
+            return {};
+        std::wstring text(xml.get(), SysStringLen(xml.get()));
+        const size_t end = text.rfind(L"</psf:PrintTicket>");
+        if (end == std::wstring::npos)
+            return {};
+        text.insert(end, extra);
+        return text;
+    }
+
     ComPtr<IPrintTicketProvider> provider_;
     SettingsRecord base_ = {};
 };
@@ -332,11 +347,10 @@ TEST_F(HostileTickets, ADefaultNamespaceOnTheRootIsTolerated) {
     record.dm.dmCopies = 3;
     record.dm.dmOrientation = DMORIENT_LANDSCAPE;
     record.dm.dmFields |= DM_COPIES | DM_ORIENTATION;
-    ComPtr<IXMLDOMDocument2> plain = ToTicket(provider_.get(), record);
+    const std::wstring text = TicketTextOf(record);
+    ASSERT_FALSE(text.empty());
+    ComPtr<IXMLDOMDocument2> plain = LoadXml(text);
     ASSERT_TRUE(plain);
-    UniqueBstr xml;
-    ASSERT_EQ(plain->get_xml(xml.put()), S_OK);
-    const std::wstring text(xml.get(), SysStringLen(xml.get()));
     SettingsRecord expected = {};
     ASSERT_EQ(ToRecordChecked(plain.get(), &expected), S_OK);
     EXPECT_EQ(expected.dm.dmCopies, 3);
@@ -370,14 +384,8 @@ TEST_F(HostileTickets, TheRecordHandedOutStatesItsOwnLayout) {
         SettingsRecord snapshot = base_;
         snapshot.dm.dmSize = h.size;
         snapshot.dm.dmDriverExtra = h.extra;
-        ComPtr<IXMLDOMDocument2> complete = ToTicket(provider_.get(), base_);
-        ASSERT_TRUE(complete);
-        UniqueBstr xml;
-        ASSERT_EQ(complete->get_xml(xml.put()), S_OK);
-        std::wstring text(xml.get(), SysStringLen(xml.get()));
-        const size_t end = text.rfind(L"</psf:PrintTicket>");
-        ASSERT_NE(end, std::wstring::npos);
-        text.insert(end, SnapshotText(EncodeRecord(snapshot)));
+        const std::wstring text = TicketTextOf(base_, SnapshotText(EncodeRecord(snapshot)));
+        ASSERT_FALSE(text.empty());
         ComPtr<IXMLDOMDocument2> ticket = LoadXml(text);
         ASSERT_TRUE(ticket);
         for (const SettingsRecord& in : {base_, snapshot}) {
