@@ -238,6 +238,34 @@ TEST(LayoutPreview, DuplexDogEarSitsAtTheCornerTheBindingLeavesFree) {
     }
 }
 
+// Holes of the punch code: the nibble gives the count (two, three, four) and the edge; each hole
+// is a light-grey circle 2 pixels inside the edge, at the scaled offsets from the edge's middle.
+TEST(LayoutPreview, PunchHolesSitOnTheEdgeTheCodeNames) {
+    const COLORREF grey = RGB(0xC0, 0xC0, 0xC0);
+    struct Case {
+        uint16_t punch;
+        std::vector<POINT> holes;
+        POINT between;  // a point on the same line that is no hole
+    } cases[] = {
+        // The 1-up sheet of 67 x 96 pixels at (26, 12), 3093 units per 100 pixels: 40 mm = 12 px.
+        {0x1, {{31, 48}, {31, 72}}, {31, 60}},
+        {0x100, {{31, 22}, {31, 48}, {31, 72}, {31, 98}}, {31, 60}},
+        {0x2, {{47, 17}, {71, 17}}, {59, 17}},
+        {0x20, {{59, 17}}, {47, 17}},  // three holes 34 px apart: the outer two fall off the sheet
+        {0x3, {{87, 48}, {87, 72}}, {87, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "punch 0x" << std::hex << c.punch);
+        PreviewWindow w(120, 120);
+        FeedA4(w, 1, 1, 0);
+        w.Send(LPM_SETFINISHING, c.punch, 0);
+        const test::DibCapture dib = w.Capture();
+        for (const POINT& hole : c.holes)
+            EXPECT_EQ(dib.Pixel(hole.x, hole.y), grey) << hole.x << "," << hole.y;
+        EXPECT_NE(dib.Pixel(c.between.x, c.between.y), grey);
+    }
+}
+
 TEST(LayoutPreview, ImageSetChoosesTheFamilyAndAMissingBitmapLeavesThePageBlank) {
     PreviewWindow w(120, 120);
     FeedA4(w, 1, 1, 0);
