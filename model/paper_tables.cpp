@@ -98,6 +98,21 @@ int FitPaperOfId(const ModelEntry& model, int id) {
     return DefaultPaperId(model.info);
 }
 
+int EnvelopeModeNameId(int paperId) {
+    switch (paperId) {
+        case 73:
+            return 336;
+        case 74:
+            return 337;
+        case 91:
+            return 338;
+        case 271:
+            return 339;
+        default:
+            return 0;
+    }
+}
+
 bool IsFreeSizePaper(int id, bool countCustom) {
     switch (id) {
         case 73:

@@ -22,6 +22,9 @@ PaperSize PrintableAreaOfIndex(const ModelInfo& info, int index, bool landscape)
 std::wstring PaperNameOfIndex(const ModelInfo& info, int index, int width, int length, int dispType);
 uint32_t PaperDescriptorOfIndex(const ModelEntry& model, int index);  // default paper when past
 int FitPaperOfId(const ModelEntry& model, int id);
+// The name string of an envelope paper on a model with the envelope mode (papers 73, 74, 91 and
+// 271: strings 336 to 339); 0 for other papers.
+int EnvelopeModeNameId(int paperId);
 // Free sizes: 73, 74, 91, 264 and 271-274 always, user papers with their free-size flag, 256 only
 // when countCustom is set.
 bool IsFreeSizePaper(int id, bool countCustom);

@@ -717,15 +717,10 @@ std::wstring LoadText(HMODULE module, int id) {
     return text;
 }
 
-// The names of the envelope papers of the envelope mode, in texts with an arrow and alone.
-int EnvelopeModeNameId(const ModelInfo& info, int paperId, bool inArrow) {
-    if (!(info.dwCaps & Cap::EnvMode))
-        return 0;
-    static constexpr int kPapers[] = {73, 74, 91, 271};
-    for (int i = 0; i < 4; ++i)
-        if (kPapers[i] == paperId)
-            return (inArrow ? 9036 : 336) + i;
-    return 0;
+// The names of the envelope papers of the envelope mode: alone, or shorter in texts with an arrow.
+int EnvelopeNameId(const ModelInfo& info, int paperId, bool inArrow) {
+    int id = (info.dwCaps & Cap::EnvMode) ? EnvelopeModeNameId(paperId) : 0;
+    return id && inArrow ? id - 336 + 9036 : id;
 }
 
 struct RowTexts {
@@ -735,7 +730,7 @@ struct RowTexts {
     UserPaperLookup lookup;
 
     std::wstring Paper(int id, bool inArrow, int width, int length) const {
-        if (int nameId = EnvelopeModeNameId(model.info, id, inArrow))
+        if (int nameId = EnvelopeNameId(model.info, id, inArrow))
             return LoadText(strings, nameId);
         UserPaper user;
         if (IsUserPaper(id) && lookup && lookup(id, &user))
@@ -777,17 +772,9 @@ struct RowTexts {
     }
 };
 
+// Strings 4700 to 4706 name the items 1 to 7 of the duplex list.
 int DuplexNameId(const SettingsRecord& record) {
-    bool unit = record.priv.DeviceOption & kOptionDuplexUnit;
-    bool manual = record.priv.sDup_Manual != 0;
-    switch (record.dm.dmDuplex) {
-        case DMDUP_VERTICAL:
-            return unit ? (manual ? 4705 : 4703) : 4701;
-        case DMDUP_HORIZONTAL:
-            return unit ? (manual ? 4706 : 4704) : 4702;
-        default:
-            return 4700;
-    }
+    return 4699 + DuplexChoiceOf(record);
 }
 
 int FinisherOptionNameId(uint32_t option) {

@@ -9,7 +9,7 @@
 #include "platform/module_state.h"
 #include "platform/profile.h"
 #include "resources/resource_lookup.h"
-#include "sheets/printer_picture.h"
+#include "sheets/settings_conflict.h"
 
 namespace qelt {
 namespace {
@@ -30,23 +30,6 @@ int ListCount(int16_t count) {
 
 bool OfferedWithFinisher(const ModelEntry& model, int index, bool finisherInstalled) {
     return !finisherInstalled || (PaperDescriptorOfIndex(model, index) & kFinisherTrayFlags);
-}
-
-int EnvelopeModeNameId(uint32_t caps, int paperId) {
-    if (!(caps & Cap::EnvMode))
-        return 0;
-    switch (paperId) {
-        case 73:
-            return 336;
-        case 74:
-            return 337;
-        case 91:
-            return 338;
-        case 271:
-            return 339;
-        default:
-            return 0;
-    }
 }
 
 int PositionOfData(const std::vector<ListEntry>& entries, LPARAM data) {
@@ -93,7 +76,7 @@ ListContents BuildPaperList(const ModelEntry& model,
         if (id == 0 || id == kPaperFreeSize264 || !OfferedWithFinisher(model, i, finisherInstalled))
             continue;
         std::wstring text;
-        if (int nameId = EnvelopeModeNameId(info.dwCaps, id))
+        if (int nameId = (info.dwCaps & Cap::EnvMode) ? EnvelopeModeNameId(id) : 0)
             text = LoadText(stringModule, nameId);
         else
             text = PaperNameOfIndex(info, i, p.wCustomWidth, p.wCustomLength, p.DispType);
@@ -257,19 +240,14 @@ bool PaperAllowsLayout(int paperId) {
 ListContents BuildDuplexList(const SettingsRecord& record, HMODULE stringModule) {
     ListContents list;
     const PrivateSettings& p = record.priv;
-    bool unit = (p.DeviceOption & 0x08) != 0;
+    bool unit = (p.DeviceOption & kOptionDuplexUnit) != 0;
     auto add = [&](int item, int nameId) { list.entries.push_back({LoadText(stringModule, nameId), item}); };
-    int selected = 1;
     add(1, 4700);
     if (unit) {
         add(4, 4703);
         add(5, 4704);
         add(6, 4705);
         add(7, 4706);
-        if (record.dm.dmDuplex == DMDUP_VERTICAL)
-            selected = p.sDup_Manual ? 6 : 4;
-        else if (record.dm.dmDuplex == DMDUP_HORIZONTAL)
-            selected = p.sDup_Manual ? 7 : 5;
     } else {
         // A finisher option of the long-edge families binds on the long edge, and the reverse.
         bool longEdgeOnly = p.dwFinisherOption & 0x01110000;
@@ -278,12 +256,8 @@ ListContents BuildDuplexList(const SettingsRecord& record, HMODULE stringModule)
             add(2, 4701);
         if (!longEdgeOnly)
             add(3, 4702);
-        if (record.dm.dmDuplex == DMDUP_VERTICAL)
-            selected = 2;
-        else if (record.dm.dmDuplex == DMDUP_HORIZONTAL)
-            selected = 3;
     }
-    list.selected = PositionOfData(list.entries, selected);
+    list.selected = PositionOfData(list.entries, DuplexChoiceOf(record));
     return list;
 }
 

@@ -97,22 +97,6 @@ const PaperRow* PaperRowOfIndex(const ModelInfo& info, int index) {
     return &MasterPapers()[row];
 }
 
-// Envelope papers of models with the envelope mode carry names of their own.
-UINT EnvelopeModeNameId(int paperId) {
-    switch (paperId) {
-        case 73:
-            return 336;
-        case 74:
-            return 337;
-        case 91:
-            return 338;
-        case 271:
-            return 339;
-        default:
-            return 0;
-    }
-}
-
 HRESULT WritePaperOption(SchemaDocument& doc,
                          IXMLDOMElement* feature,
                          const SchemaItem& item,
