@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/working_record.h"
+#include "model/default_record.h"
 #include "model/master_paper.h"
 #include "model/master_tables.h"
 #include "model/model_environment.h"

@@ -6,6 +6,7 @@
 #include "entry/device_capabilities.h"
 #include "entry/document_event.h"
 #include "entry/document_properties.h"
+#include "sheets/property_sheets.h"
 #include "entry/fault_guard.h"
 #include "entry/job_attributes.h"
 #include "entry/printer_event.h"
@@ -24,6 +25,11 @@ extern "C" LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LP
             return qelt::DocumentPropertySheetsWorker(a->info, a->lParam);
         },
         &args));
+}
+
+// No fault guard: the host calls this one directly.
+extern "C" LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam) {
+    return qelt::DeviceSheet(pPSUIInfo, lParam);
 }
 
 // Record conversion for the spooler (CDM_CONVERT, CDM_CONVERT351, CDM_DRIVER_DEFAULT). TRUE, or

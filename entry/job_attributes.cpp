@@ -5,6 +5,10 @@
 #include <memory>
 
 #include "model/printer_context.h"
+#include "model/working_record.h"
+#include "model/default_record.h"
+#include "model/model_table.h"
+#include "model/settings_merge.h"
 #include "platform/driver_interface.h"
 
 namespace qelt {

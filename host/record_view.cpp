@@ -167,6 +167,14 @@ bool ApplyFieldSettings(const std::vector<std::wstring>& settings, RecordBytes* 
     return true;
 }
 
+// The PIN of a secure or stored job is a secret: the view tells only whether one is set (a record
+// still waiting for its PIN carries bit 0x2 in dwJobTypeOption).
+static std::wstring ShownValue(const SettingsRecord& r, const FieldInfo& field) {
+    if (_wcsicmp(field.name, L"dwSecurePin") == 0)
+        return (r.priv.dwJobTypeOption & 0x2) ? L"not set" : L"set";
+    return FormatField(r, field);
+}
+
 void PrintRecord(const RecordBytes& record, const RecordBytes* reference, bool changedOnly) {
     const SettingsRecord r = AsSettingsRecord(record);
     const SettingsRecord ref = reference ? AsSettingsRecord(*reference) : SettingsRecord{};
@@ -176,8 +184,8 @@ void PrintRecord(const RecordBytes& record, const RecordBytes* reference, bool c
     for (const FieldInfo& field : RecordFields()) {
         if (field.type == FieldType::Reserved || !Holds(record, field))
             continue;
-        std::wstring value = FormatField(r, field);
-        bool differs = reference && (!Holds(*reference, field) || FormatField(ref, field) != value);
+        std::wstring value = ShownValue(r, field);
+        bool differs = reference && (!Holds(*reference, field) || ShownValue(ref, field) != value);
         if (changedOnly && !differs)
             continue;
         std::wstring line = differs ? L"* " : L"  ";
@@ -192,7 +200,7 @@ std::wstring FieldValue(const RecordBytes& record, const wchar_t* fieldName) {
     const FieldInfo* field = FindField(fieldName);
     if (!field || !Holds(record, *field))
         return {};
-    return FormatField(AsSettingsRecord(record), *field);
+    return ShownValue(AsSettingsRecord(record), *field);
 }
 
 }  // namespace qelt::host

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 #include <winspool.h>
+#include <commctrl.h>
+#include <prsht.h>
 #include <compstui.h>
 #include <winddiui.h>
 #include <winsplp.h>
@@ -123,3 +125,12 @@ BOOL WINAPI DrvQueryJobAttributes(HANDLE hPrinter, PDEVMODEW pDevMode, DWORD dwL
 BOOL WINAPI DrvUpgradePrinter(DWORD dwLevel, LPBYTE pDriverUpgradeInfo);
 BOOL WINAPI DevQueryPrintEx(PDEVQUERYPRINT_INFO pDQPInfo);
 }
+
+// The property-sheet page record as the driver hands it to the common controls: the platform's
+// version-3 record followed by the header bitmap of later versions (104 bytes).
+struct SheetPageRecord {
+    PROPSHEETPAGEW page;
+    HBITMAP headerBitmap;
+};
+static_assert(sizeof(PROPSHEETPAGEW) == 96);
+static_assert(sizeof(SheetPageRecord) == 104);

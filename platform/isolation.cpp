@@ -68,6 +68,11 @@ void IsolationAwareInitCommonControls() {
     InitCommonControls();
 }
 
+ATOM IsolationAwareRegisterClass(const WNDCLASSEXW* wc) {
+    ActivationScope scope;
+    return RegisterClassExW(wc);
+}
+
 INT_PTR IsolationAwareDialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATEW dialog, HWND owner, DLGPROC proc,
                                              LPARAM param) {
     ActivationScope scope;

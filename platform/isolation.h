@@ -17,6 +17,7 @@ void ReleaseIsolation();
 HMODULE IsolationAwareLoadLibrary(const wchar_t* path);
 HPROPSHEETPAGE IsolationAwareCreatePropertySheetPage(LPCPROPSHEETPAGEW page);
 void IsolationAwareInitCommonControls();
+ATOM IsolationAwareRegisterClass(const WNDCLASSEXW* wc);
 INT_PTR IsolationAwareDialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATEW dialog, HWND owner, DLGPROC proc,
                                              LPARAM param);
 

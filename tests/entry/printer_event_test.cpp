@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "entry/installer_options.h"
-#include "entry/working_record.h"
+#include "model/working_record.h"
 #include "model/model_table.h"
 #include "platform/driver_interface.h"
 #include "platform/module_state.h"

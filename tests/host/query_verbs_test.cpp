@@ -159,6 +159,19 @@ TEST_F(HostSettings, MarksAChangedFieldAndRoundTripsThroughARecordFile) {
     EXPECT_EQ(after, before) << reread;
 }
 
+// The PIN of a secure or stored job never appears in the view: only whether one is set.
+TEST_F(HostSettings, ShowsWhetherAPinIsSetButNeverThePin) {
+    InstallSamples();
+    HostResult defaults = RunHost({L"settings", kMonoPrinter});
+    ASSERT_EQ(defaults.exitCode, 0u) << defaults;
+    EXPECT_EQ(FieldShown(defaults.out, L"dwSecurePin"), L"not set") << defaults;
+    HostResult withPin = RunHost({L"settings", kMonoPrinter, L"--set", L"dwSecurePin=4321", L"--set",
+                                  L"dwJobTypeOption=1", L"--set", L"wJobType=1"});
+    ASSERT_EQ(withPin.exitCode, 0u) << withPin;
+    EXPECT_EQ(FieldShown(withPin.out, L"dwSecurePin"), L"set") << withPin;
+    EXPECT_EQ(withPin.out.find(L"4321"), std::wstring::npos) << withPin;
+}
+
 // A public field set by name is announced in dmFields, so the driver takes it; a caller that sets
 // dmFields itself is taken at its word, and the driver then ignores the unannounced field.
 TEST_F(HostSettings, SetsTheDmFieldsBitOfAPublicFieldUnlessDmFieldsIsGiven) {

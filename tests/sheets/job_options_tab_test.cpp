@@ -1,0 +1,317 @@
+// The Job options tab in a property sheet of its own: the page procedure on a plain page of the
+// same control ids (fixture module QTJOBPG.DLL), the English string module, and the job type
+// dialog the page opens; modal boxes are driven from inside their loops.
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "resources/resource_modules.h"
+#include "sheets/job_options_values.h"
+#include "sheets/sheet_context.h"
+#include "sheets/tab_pages.h"
+#include "tests/controls/modal_script.h"
+#include "tests/support/paths.h"
+#include "tests/support/record_builders.h"
+
+namespace qelt {
+namespace {
+
+using test::ModalScript;
+using test::Press;
+using test::StaticTexts;
+using test::TypeChars;
+
+constexpr int kNormalJob = 221, kSecureJob = 222, kPrivateJob = 223, kStoredJob = 224;
+constexpr int kJobTypeButton = 235, kCopiesEdit = 237, kCopiesArrows = 238, kCollate = 239;
+constexpr int kScaleEdit = 262, kScaleArrows = 263;
+
+class JobOptionsPage : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pages_) << "QTJOBPG.DLL";
+        ASSERT_TRUE(strings_) << "QELTSENU.DLL";
+        InitCommonControls();
+        record_ = test::DriverRecord(L"Test Driver");
+        record_.dm.dmFields |= DM_COPIES | DM_SCALE | DM_COLLATE;
+        record_.dm.dmCopies = 1;
+        record_.dm.dmScale = 100;
+        record_.priv.DeviceOption = 0x02;  // hard disk: private and stored jobs offered
+        record_.priv.dwJobTypeOption = 0x2;  // no PIN yet
+        record_.priv.dmMonoCollate = 1;
+        context_->stringModule = strings_.get();
+        context_->dialogModule = pages_.get();
+        context_->canEdit = 1;
+        context_->model.info.QualityType[3] = -1;
+        UseRecord(context_.get(), &record_);
+    }
+    void TearDown() override {
+        if (sheet_)
+            DestroyWindow(sheet_);
+    }
+    void Open() {
+        PROPSHEETPAGEW p = {};
+        p.dwSize = sizeof p;
+        p.hInstance = pages_.get();
+        p.pszTemplate = MAKEINTRESOURCEW(200);
+        p.pfnDlgProc = JobOptionDlgProc;
+        p.lParam = reinterpret_cast<LPARAM>(context_.get());
+        HPROPSHEETPAGE page = CreatePropertySheetPageW(&p);
+        ASSERT_NE(page, nullptr);
+        PROPSHEETHEADERW h = {};
+        h.dwSize = sizeof h;
+        h.dwFlags = PSH_MODELESS;
+        h.pszCaption = L"Job options test";
+        h.nPages = 1;
+        h.phpage = &page;
+        sheet_ = reinterpret_cast<HWND>(PropertySheetW(&h));
+        ASSERT_NE(sheet_, nullptr);
+        page_ = reinterpret_cast<HWND>(SendMessageW(sheet_, PSM_GETCURRENTPAGEHWND, 0, 0));
+        ASSERT_NE(page_, nullptr);
+    }
+    HWND Item(int id) const { return GetDlgItem(page_, id); }
+    std::wstring Text(int id) const {
+        wchar_t text[64] = {};
+        GetDlgItemTextW(page_, id, text, 64);
+        return text;
+    }
+    void SetText(int id, const wchar_t* text) { SetDlgItemTextW(page_, id, text); }
+    void Click(int id) {
+        SendMessageW(Item(id), BM_CLICK, 0, 0);
+    }
+    // The page's answer to leaving it: true keeps the page.
+    bool Leave() {
+        NMHDR nm = {sheet_, 0, static_cast<UINT>(PSN_KILLACTIVE)};
+        SendMessageW(page_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+        return GetWindowLongPtrW(page_, DWLP_MSGRESULT) != 0;
+    }
+    std::wstring String(UINT id) const {
+        wchar_t text[512] = {};
+        LoadStringW(strings_.get(), id, text, 512);
+        return text;
+    }
+    // A step expecting a message box holding text, closed with OK.
+    static ModalScript::Step ExpectBox(std::wstring text) {
+        return [text](HWND box) {
+            EXPECT_EQ(GetDlgItem(box, kCopiesEdit), nullptr) << "not a message box";
+            EXPECT_EQ(GetDlgItem(box, 1112), nullptr) << "not a message box";
+            EXPECT_NE(StaticTexts(box).find(text), std::wstring::npos) << testing::PrintToString(StaticTexts(box));
+            Press(box, IDOK);
+        };
+    }
+
+    UniqueResourceModule pages_{LoadResourceModule(test::OutputFile(L"..\\tests\\sheet_fixtures\\QTJOBPG.DLL").c_str())};
+    UniqueResourceModule strings_{LoadResourceModule(test::OutputFile(L"QELTSENU.DLL").c_str())};
+    std::unique_ptr<SheetContext> context_ = std::make_unique<SheetContext>();
+    SettingsRecord record_;
+    HWND sheet_ = nullptr;
+    HWND page_ = nullptr;
+};
+
+TEST_F(JobOptionsPage, NumbersOutOfRangeKeepThePageWithTheNumberError) {
+    Open();
+    std::wstring copiesError = NumberErrorText(strings_.get(), kCopiesField.nameString, L"1", L"999");
+    std::wstring scaleError = NumberErrorText(strings_.get(), kScaleField.nameString, L"25", L"400");
+    struct Case {
+        const wchar_t* copies;
+        const wchar_t* scale;
+        const std::wstring* error;  // null: the page may be left
+        int storedCopies;
+        int storedScale;
+        int expand;
+    } cases[] = {
+        {L"0", L"100", &copiesError, 1, 100, 0},   {L"1000", L"100", &copiesError, 1, 100, 0},
+        {L"abc", L"100", &copiesError, 1, 100, 0}, {L"999", L"24", &scaleError, 999, 100, 0},
+        {L"3", L"401", &scaleError, 3, 100, 0},    {L"7", L"100", nullptr, 7, 100, -1},
+        {L"999", L"250", nullptr, 999, 250, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.copies) + L" / " + c.scale));
+        record_.dm.dmCopies = 1;
+        record_.dm.dmScale = 100;
+        record_.priv.Expand = 0;
+        SetText(kCopiesEdit, c.copies);
+        SetText(kScaleEdit, c.scale);
+        bool kept;
+        {
+            ModalScript script(c.error ? std::vector<ModalScript::Step>{ExpectBox(*c.error)}
+                                       : std::vector<ModalScript::Step>{});
+            kept = Leave();
+            EXPECT_TRUE(script.finished());
+        }
+        EXPECT_EQ(kept, c.error != nullptr);
+        EXPECT_EQ(record_.dm.dmCopies, c.storedCopies);
+        EXPECT_EQ(record_.dm.dmScale, c.storedScale);
+        EXPECT_EQ(record_.priv.Expand, c.expand);
+        if (c.error) {
+            EXPECT_EQ(GetFocus(), Item(c.error == &copiesError ? kCopiesEdit : kScaleEdit));
+        }
+    }
+}
+
+TEST_F(JobOptionsPage, ArrowsWrapAtTheEndsOfTheirRange) {
+    Open();
+    auto scroll = [&](int arrows, int code, short position) {
+        SendMessageW(page_, WM_VSCROLL, MAKEWPARAM(code, static_cast<WORD>(position)),
+                     reinterpret_cast<LPARAM>(Item(arrows)));
+    };
+    SetText(kCopiesEdit, L"999");
+    scroll(kCopiesArrows, SB_THUMBPOSITION, -1);
+    EXPECT_EQ(Text(kCopiesEdit), L"1");
+    scroll(kCopiesArrows, SB_THUMBPOSITION, 0);
+    EXPECT_EQ(Text(kCopiesEdit), L"999");
+    scroll(kCopiesArrows, SB_LINEDOWN, 0);
+    EXPECT_EQ(Text(kCopiesEdit), L"998");
+    SetText(kScaleEdit, L"25");
+    scroll(kScaleArrows, SB_LINEDOWN, 0);
+    EXPECT_EQ(Text(kScaleEdit), L"400");
+
+    // Clicking the arrows themselves: the up arrow's position is -1, the down arrow's 0.
+    auto click = [&](int arrows, bool up) {
+        RECT r;
+        GetClientRect(Item(arrows), &r);
+        LPARAM at = MAKELPARAM(r.right / 2, up ? r.bottom / 4 : r.bottom * 3 / 4);
+        SendMessageW(Item(arrows), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(Item(arrows), WM_LBUTTONUP, 0, at);
+    };
+    SetText(kCopiesEdit, L"999");
+    click(kCopiesArrows, true);
+    EXPECT_EQ(Text(kCopiesEdit), L"1");
+    click(kCopiesArrows, true);
+    EXPECT_EQ(Text(kCopiesEdit), L"2");
+    click(kCopiesArrows, false);
+    click(kCopiesArrows, false);
+    EXPECT_EQ(Text(kCopiesEdit), L"999");
+}
+
+// Choosing a secure job with 5 copies warns once and sets the copies to 1; the job type dialog
+// opens by itself (no PIN yet), and cancelling it puts the normal job back.
+TEST_F(JobOptionsPage, PrivateJobResetsCopiesAndCancelledDialogRestoresTheJobType) {
+    Open();
+    ASSERT_EQ(IsDlgButtonChecked(page_, kNormalJob), BST_CHECKED);
+    SetText(kCopiesEdit, L"5");
+    {
+        ModalScript script({
+            ExpectBox(String(8905)),
+            [](HWND dialog) {
+                EXPECT_NE(GetDlgItem(dialog, 1121), nullptr) << "the job type dialog";
+                Press(dialog, IDCANCEL);
+            },
+        });
+        Click(kSecureJob);
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(Text(kCopiesEdit), L"1");
+    EXPECT_EQ(record_.priv.wJobType, 0);
+    EXPECT_EQ(record_.priv.dwJobTypeOption, 0x2u);
+    EXPECT_EQ(IsDlgButtonChecked(page_, kNormalJob), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(page_, kSecureJob), BST_UNCHECKED);
+
+    // Warned already, dialog cancelled before: neither opens again until a normal job is chosen.
+    SetText(kCopiesEdit, L"5");
+    {
+        ModalScript script({});
+        Click(kPrivateJob);
+    }
+    EXPECT_EQ(Text(kCopiesEdit), L"1");
+
+    Click(kNormalJob);
+    EXPECT_TRUE(IsWindowEnabled(Item(kCopiesEdit)));
+    EXPECT_FALSE(IsWindowEnabled(Item(kJobTypeButton)));
+    SetText(kCopiesEdit, L"4");
+    {
+        ModalScript script({
+            ExpectBox(String(8905)),
+            [](HWND dialog) {
+                TypeChars(GetDlgItem(dialog, 1112), L"Payroll");
+                TypeChars(GetDlgItem(dialog, 1121), L"0042");
+                Press(dialog, IDOK);
+            },
+        });
+        Click(kStoredJob);
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(record_.priv.wJobType, 2);
+    EXPECT_EQ(record_.priv.dwJobTypeOption & 0x6, 0x4u);
+    EXPECT_EQ(record_.priv.dwSecurePin, 42u);
+    EXPECT_STREQ(record_.priv.szJobName, L"Payroll");
+    EXPECT_TRUE(IsWindowEnabled(Item(kJobTypeButton)));
+    EXPECT_FALSE(IsWindowEnabled(Item(kCopiesEdit)));
+    EXPECT_EQ(IsDlgButtonChecked(page_, kStoredJob), BST_CHECKED);
+}
+
+TEST_F(JobOptionsPage, FillShowsTheRecordAndLeavesCollationAndScalingToTheirSwitches) {
+    record_.dm.dmCopies = 12;
+    record_.priv.fCollate = 1;
+    record_.priv.wJobType = 2;  // stored job, but without the hard disk it becomes a normal one
+    record_.priv.DeviceOption = 0;
+    record_.dm.dmFields &= ~DM_SCALE;
+    Open();
+    EXPECT_EQ(Text(kCopiesEdit), L"12");
+    EXPECT_EQ(IsDlgButtonChecked(page_, kCollate), BST_CHECKED);
+    EXPECT_EQ(record_.priv.wJobType, 0);
+    EXPECT_EQ(IsDlgButtonChecked(page_, kNormalJob), BST_CHECKED);
+    EXPECT_FALSE(IsWindowEnabled(Item(kStoredJob)));
+    EXPECT_EQ(IsDlgButtonChecked(page_, 264), BST_CHECKED);
+    EXPECT_FALSE(IsWindowEnabled(Item(kScaleEdit)));
+    Click(264);
+    EXPECT_TRUE(record_.dm.dmFields & DM_SCALE);
+    EXPECT_TRUE(IsWindowEnabled(Item(kScaleEdit)));
+}
+
+TEST_F(JobOptionsPage, DefaultsButtonRestoresTheTabsFieldsOnly) {
+    context_->defaultRecord = record_;
+    context_->defaultRecord.dm.dmCopies = 2;
+    context_->defaultRecord.dm.dmScale = 100;
+    context_->defaultRecord.priv.Expand = -1;
+    record_.dm.dmCopies = 40;
+    record_.dm.dmScale = 250;
+    record_.dm.dmOrientation = DMORIENT_LANDSCAPE;
+    record_.dm.dmPaperSize = 8;  // another tab's field
+    Open();
+    Click(20);
+    EXPECT_EQ(record_.dm.dmCopies, 2);
+    EXPECT_EQ(record_.dm.dmScale, 100);
+    EXPECT_EQ(record_.priv.Expand, -1);
+    EXPECT_EQ(record_.dm.dmOrientation, context_->defaultRecord.dm.dmOrientation);
+    EXPECT_EQ(record_.priv.wAux806, 1);
+    EXPECT_EQ(record_.dm.dmPaperSize, 8);
+    EXPECT_EQ(Text(kCopiesEdit), L"2");
+    EXPECT_EQ(Text(kScaleEdit), L"100");
+}
+
+// The finisher list offers the punch family of the model's finisher; a first-family punch turns a
+// short-edge duplex record into a long-edge one, a second-family punch the other way.
+TEST_F(JobOptionsPage, FinisherPunchFamiliesSetTheDuplexEdge) {
+    context_->model.info.dwCaps |= 0x00000008;  // A3 printer: output group shown
+    context_->model.info.wFinisherType = 0x0002;
+    record_.priv.DeviceOption |= 0x01;  // finisher installed
+    record_.dm.dmDuplex = 3;
+    record_.priv.BandArea = 19;
+    Open();
+    HWND list = Item(255);
+    ASSERT_TRUE(IsWindowEnabled(list));
+    ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 5);
+    EXPECT_EQ(SendMessageW(list, CB_GETITEMDATA, 2, 0), 0x00100001);
+    EXPECT_EQ(SendMessageW(Item(252), CB_GETCOUNT, 0, 0), 3);
+    auto choose = [&](int at) {
+        SendMessageW(list, CB_SETCURSEL, at, 0);
+        SendMessageW(page_, WM_COMMAND, MAKEWPARAM(255, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    };
+    choose(3);
+    EXPECT_EQ(record_.priv.dwFinisherOption, 0x00100000u);
+    EXPECT_EQ(record_.dm.dmDuplex, 2);
+    EXPECT_EQ(record_.priv.BandArea, 17);
+    EXPECT_EQ(record_.priv.BandArea_Nup, 17);
+    choose(4);
+    EXPECT_EQ(record_.priv.dwFinisherOption, 0x00200000u);
+    EXPECT_EQ(record_.dm.dmDuplex, 3);
+    EXPECT_EQ(record_.priv.BandArea, 18);
+}
+
+}  // namespace
+}  // namespace qelt
