@@ -1,16 +1,11 @@
 #include "entry/document_event.h"
 
 #include "controls/font_subst_table.h"
+#include "controls/job_type_dlg.h"
 #include "controls/watermark_draw.h"
 
 namespace qelt {
 namespace {
-
-// The job type dialog is not part of this module yet: a job it would ask about prints with the
-// name and PIN it has.
-bool JobDialogNotAvailable(HWND, HMODULE, HMODULE, SettingsRecord*, bool) {
-    return false;
-}
 
 void WriteFontSubstitutionDefaults(HANDLE printer, const ModelEntry& model) {
     FontSubstitutions subst;
@@ -22,7 +17,7 @@ void WriteFontSubstitutionDefaults(HANDLE printer, const ModelEntry& model) {
 }  // namespace
 
 const DocumentEventServices& DriverDocumentEventServices() {
-    static const DocumentEventServices services = {JobDialogNotAvailable, DrawWatermarkOnPage,
+    static const DocumentEventServices services = {RunJobTypeDialog, DrawWatermarkOnPage,
                                                    WriteFontSubstitutionDefaults};
     return services;
 }

@@ -176,8 +176,10 @@ bool SavePagePicture(HANDLE printer, HDC printerDc, int page, int pages, const s
     void* bits = nullptr;
     UniqueGdi<HBITMAP> bitmap(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     Unique<NullTraits<HDC, DeleteDC>> dc(CreateCompatibleDC(nullptr));
-    if (!bitmap || !dc)
+    if (!bitmap || !dc) {
+        OutLine(Format(L"no bitmap of %ld x %ld for the page picture", size.cx, size.cy));
         return false;
+    }
     HGDIOBJ old = SelectObject(dc.get(), bitmap.get());
     std::memset(bits, 0xFF, static_cast<size_t>(size.cx) * size.cy * 4);
     DrawSamplePage(dc.get(), size.cx, size.cy, kPngDpi, page, pages);

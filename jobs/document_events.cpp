@@ -271,7 +271,7 @@ void NamePrintingApplication(const EventPrinter& p, JobContext* c, DWORD jobId) 
         return;
     const auto* ji = job.As<JOB_INFO_2W>();
     std::wstring name;
-    if (!ji || !PrintingApplicationName(p.handle, p.pi2->pDriverName, &name))
+    if (!ji || !PrintingApplicationName(p.handle, &name))
         return;
     bool internetPort = IsInternetPort(p.pi2->pPortName);
     const wchar_t* type = ji->pDatatype;
@@ -340,14 +340,6 @@ std::string FileBytes(const std::wstring& path) {
     return bytes;
 }
 
-bool JobInformationAllowedForUser() {
-    wchar_t user[256] = {};
-    DWORD chars = static_cast<DWORD>(std::size(user));
-    if (!GetUserNameW(user, &chars))
-        return true;
-    return _wcsicmp(user, L"DTMLLUAdminUser") != 0 && _wcsicmp(user, L"WDKLclStdUsr") != 0;
-}
-
 void SendFirstPageEscapes(const EventPrinter& p, JobContext* c, HDC dc) {
     SettingsRecord& r = c->settings;
     OSVERSIONINFOA version = PlatformVersionRecord(Module().osVersion);
@@ -363,8 +355,7 @@ void SendFirstPageEscapes(const EventPrinter& p, JobContext* c, HDC dc) {
     DWORD jobId = 0;
     DriverEscape(dc, kEscJobId, 0, nullptr, sizeof jobId, &jobId);
 
-    if (JobInformationAllowedForUser())
-        SendJobInformationCommands(dc, p.handle, p.pi2->pPrinterName, p.pi2->pDriverName, jobId, &r);
+    SendJobInformationCommands(dc, p.handle, jobId, &r);
 
     DriverEscape(dc, kEscJobStart);
 

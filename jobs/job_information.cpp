@@ -1,24 +1,31 @@
 #include "jobs/job_information.h"
 
+#include <iterator>
+
+#include "jobs/escapes.h"
+#include "jobs/job_modules.h"
+#include "platform/escape_seam.h"
+
 namespace qelt {
 
-// The job-information module is not called yet: its calls are being built apart. Until they
-// land, a job goes out without job-information commands.
-void SendJobInformationCommands(HDC dc, HANDLE printer, const wchar_t* printerName, const wchar_t* driverName,
-                                DWORD jobId, SettingsRecord* settings) {
-    (void)dc;
-    (void)printer;
-    (void)printerName;
-    (void)driverName;
-    (void)jobId;
-    (void)settings;
+void SendJobInformationCommands(HDC dc, HANDLE printer, DWORD jobId, SettingsRecord* settings) {
+    JobInfoCommands commands;
+    if (!QueryJobInfoCommands(printer, static_cast<int32_t>(jobId), settings, &commands))
+        return;
+    if (commands.accessControl.size)
+        DriverEscape(dc, kEscAccessControl, static_cast<int>(commands.accessControl.size),
+                     commands.accessControl.data.get());
+    if (commands.commands.size)
+        DriverEscape(dc, kEscJobInfoCommands, static_cast<int>(commands.commands.size), commands.commands.data.get());
 }
 
-bool PrintingApplicationName(HANDLE printer, const wchar_t* driverName, std::wstring* name) {
-    (void)printer;
-    (void)driverName;
+bool PrintingApplicationName(HANDLE printer, std::wstring* name) {
+    wchar_t text[128] = {};
     name->clear();
-    return false;
+    if (!QueryPrintingApplication(printer, text, std::size(text)))
+        return false;
+    *name = text;
+    return true;
 }
 
 }  // namespace qelt

@@ -11,12 +11,12 @@
 namespace qelt {
 
 // Sends the module's access-control data (escape 11055) and command bytes (escape 11050) for the
-// job at its first page. Nothing is sent when the module is absent or has nothing to send.
-void SendJobInformationCommands(HDC dc, HANDLE printer, const wchar_t* printerName, const wchar_t* driverName,
-                                DWORD jobId, SettingsRecord* settings);
+// job at its first page. Nothing is sent when the module is absent or has nothing to send, nor
+// for the platform's service accounts.
+void SendJobInformationCommands(HDC dc, HANDLE printer, DWORD jobId, SettingsRecord* settings);
 
-// The printing application's name as the module reports it; false when the module is absent or
-// does not know it.
-bool PrintingApplicationName(HANDLE printer, const wchar_t* driverName, std::wstring* name);
+// The printing application's name as the module reports it (at most 127 characters); false when
+// the module is absent or does not know it.
+bool PrintingApplicationName(HANDLE printer, std::wstring* name);
 
 }  // namespace qelt

@@ -16,6 +16,7 @@
 #include "platform/spooler.h"
 #include "tests/entry/driver_calls_fixture.h"
 #include "host/gdi_job.h"
+#include "tests/support/paths.h"
 #include "tests/support/recorded_job_calls.h"
 
 extern "C" int WINAPI DrvDocumentEvent(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID);
@@ -144,6 +145,26 @@ TEST_F(DocumentEvents, FirstPageSendsTheJobDataInOrder) {
         job->EndPage();
         job->EndDocument();
     }
+}
+
+TEST_F(DocumentEvents, JobInformationGoesOutAsAccessControlThenCommands) {
+    ASSERT_TRUE(CopyFileW(test::OutputFile(L"QELTJINF.DLL").c_str(), data_->Path(L"QELTJINF.DLL").c_str(), FALSE));
+    data_->Write(L"UAPLAIN.TXT", "the user-authentication module is only looked for as a file");
+    data_->SetKey(L"QELT.CAP", "VQ4235C", "JobInfoDll", "QELTJINF.DLL");
+    data_->SetKey(L"QELT.CAP", "VQ4235C", "UA_DLL", "UAPLAIN.TXT");
+    data_->Write(L"QELTJINF.INI", "[Script]\r\nCommands=@PJL JOB\r\nAccessControl=AC-BYTES\r\n");
+    auto job = Job(test::kColor4235, DefaultRecordOf(test::kColor4235));
+    ASSERT_TRUE(job->StartDocument(output.c_str()));
+    calls.escapes.clear();
+    job->StartPage();
+    std::vector<int> codes = calls.Codes();
+    ASSERT_GE(codes.size(), 5u);
+    EXPECT_EQ(std::vector<int>(codes.begin() + 2, codes.begin() + 5),
+              (std::vector<int>{kEscJobId, kEscAccessControl, kEscJobInfoCommands}));
+    EXPECT_EQ(calls.Of(kEscAccessControl).at(0).data, "AC-BYTES");
+    EXPECT_EQ(calls.Of(kEscJobInfoCommands).at(0).data, "@PJL JOB");
+    job->EndPage();
+    job->EndDocument();
 }
 
 TEST_F(DocumentEvents, DocumentStartSendsThePaperUnit) {
