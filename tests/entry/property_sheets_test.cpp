@@ -337,17 +337,7 @@ TEST_F(PropertySheets, PlatformSheetOpensWithTheTabsAndOkReturnsTheRecord) {
     std::thread presser([&] {
         for (int i = 0; i < 200; ++i) {
             Sleep(50);
-            HWND frame = nullptr;
-            EnumThreadWindows(
-                mainThread,
-                [](HWND w, LPARAM p) -> BOOL {
-                    if (SendMessageW(w, PSM_GETTABCONTROL, 0, 0)) {
-                        *reinterpret_cast<HWND*>(p) = w;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&frame));
+            HWND frame = FindSheetFrame(mainThread);
             if (!frame)
                 continue;
             for (int t = 0; t < 3; ++t)
@@ -384,17 +374,7 @@ TEST_F(PropertySheets, PrinterSheetThroughTheCommonHostStoresTheAcceptedRecord) 
     std::thread presser([&] {
         for (int i = 0; i < 200; ++i) {
             Sleep(50);
-            HWND frame = nullptr;
-            EnumThreadWindows(
-                mainThread,
-                [](HWND w, LPARAM p) -> BOOL {
-                    if (SendMessageW(w, PSM_GETTABCONTROL, 0, 0)) {
-                        *reinterpret_cast<HWND*>(p) = w;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&frame));
+            HWND frame = FindSheetFrame(mainThread);
             if (!frame || !g_deviceContext)
                 continue;
             g_deviceContext->currentRecord->dm.dmCopies = 13;  // the sheet's thread waits in its loop
