@@ -13,28 +13,13 @@
 #include "model/record_fields.h"
 #include "platform/driver_interface.h"
 #include "tests/support/dib_capture.h"
+#include "tests/support/sheet_host.h"
 
 namespace qelt::host {
 namespace {
 
 constexpr VerbOption kPrefsOptions[] = {{L"set", true},  {L"in", true},   {L"out", true},
                                         {L"png", true},  {L"cancel", false}, {L"printer-sheet", false}};
-
-// The sheet frame among the top-level windows of a thread: the window with a tab control.
-HWND FindSheetFrame(DWORD threadId) {
-    HWND frame = nullptr;
-    EnumThreadWindows(
-        threadId,
-        [](HWND w, LPARAM found) -> BOOL {
-            if (IsWindowVisible(w) && SendMessageW(w, PSM_GETTABCONTROL, 0, 0)) {
-                *reinterpret_cast<HWND*>(found) = w;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&frame));
-    return frame;
-}
 
 // Runs beside the thread that shows the sheet: saves a picture of every page, then closes it.
 class PagePhotographer {
@@ -51,7 +36,7 @@ private:
         HWND frame = nullptr;
         for (int i = 0; i < 600 && !frame; ++i) {
             Sleep(50);
-            frame = FindSheetFrame(sheetThread_);
+            frame = test::FindSheetFrame(sheetThread_);
         }
         if (!frame)
             return;

@@ -76,16 +76,8 @@ LONG DeviceSheet(PPROPSHEETUI_INFO info, LPARAM lParam) {
     switch (info->Reason) {
     case PROPSHEETUI_REASON_INIT:
         return OpenDeviceSheet(info);
-    case PROPSHEETUI_REASON_GET_INFO_HEADER: {
-        auto* header = reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(lParam);
-        if (!c || !header)
-            return -1;
-        header->pTitle = c->printerName;
-        header->Flags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
-        header->hInst = reinterpret_cast<HINSTANCE>(&__ImageBase);
-        header->IconID = kPrinterSheetIcon;
-        return 1;
-    }
+    case PROPSHEETUI_REASON_GET_INFO_HEADER:
+        return AnswerInfoHeader(c, reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(lParam), kPrinterSheetIcon);
     case PROPSHEETUI_REASON_SET_RESULT: {
         const auto* result = reinterpret_cast<const SETRESULT_INFO*>(lParam);
         if (!result)
@@ -98,11 +90,7 @@ LONG DeviceSheet(PPROPSHEETUI_INFO info, LPARAM lParam) {
             return 1;
         if ((c->sheetFlags & kSheetAccepted) && (c->sheetFlags & kSheetPrinterDefaults))
             StorePrinterDefault(c->printer, *c->currentRecord);
-        if (c->pfnComPropSheet)
-            c->pfnComPropSheet(c->hComPropSheet, CPSFUNC_SET_RESULT, 0, c->sheetFlags & kSheetAccepted);
-        ReleaseSheetContext(c);
-        info->UserData = 0;
-        return 1;
+        return FinishSheet(info, c);
     default:
         return -1;
     }

@@ -42,6 +42,26 @@ int AddSheetPages(SheetContext* c, const PageSpec* pages, int count, LPFNPSPCALL
     return added;
 }
 
+LONG AnswerInfoHeader(SheetContext* c, PPROPSHEETUI_INFO_HEADER header, ULONG_PTR iconId) {
+    if (!c || !header)
+        return -1;
+    header->pTitle = c->printerName;
+    header->Flags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
+    header->hInst = c->moduleInstance;
+    header->IconID = iconId;
+    return 1;
+}
+
+LONG FinishSheet(PPROPSHEETUI_INFO info, SheetContext* c) {
+    if (!c)
+        return 1;
+    if (c->pfnComPropSheet)
+        c->pfnComPropSheet(c->hComPropSheet, CPSFUNC_SET_RESULT, 0, c->sheetFlags & kSheetAccepted);
+    ReleaseSheetContext(c);
+    info->UserData = 0;
+    return 1;
+}
+
 void PrepareSheetControls(const SheetContext& c) {
     RegisterControlClasses(c.dialogModule);
     IsolationAwareInitCommonControls();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -336,17 +337,7 @@ TEST_F(PropertySheets, PlatformSheetOpensWithTheTabsAndOkReturnsTheRecord) {
     std::thread presser([&] {
         for (int i = 0; i < 200; ++i) {
             Sleep(50);
-            HWND frame = nullptr;
-            EnumThreadWindows(
-                mainThread,
-                [](HWND w, LPARAM p) -> BOOL {
-                    if (SendMessageW(w, PSM_GETTABCONTROL, 0, 0)) {
-                        *reinterpret_cast<HWND*>(p) = w;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&frame));
+            HWND frame = FindSheetFrame(mainThread);
             if (!frame)
                 continue;
             for (int t = 0; t < 3; ++t)
@@ -360,6 +351,53 @@ TEST_F(PropertySheets, PlatformSheetOpensWithTheTabsAndOkReturnsTheRecord) {
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(titles, (std::vector<std::wstring>{L"Setup", L"Job Options", L"Image"}));
     EXPECT_EQ(out.dm.dmCopies, 6);
+}
+
+// The printer sheet as the printer folder opens it: the platform's common property-sheet host with
+// the export as its callback.
+std::vector<DWORD> g_deviceReasons;
+SheetContext* g_deviceContext = nullptr;
+LONG CALLBACK RecordingDeviceSheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
+    if (info)
+        g_deviceReasons.push_back(info->Reason);
+    const LONG result = DrvDevicePropertySheets(info, lParam);
+    if (info && info->Reason == PROPSHEETUI_REASON_INIT)
+        g_deviceContext = reinterpret_cast<SheetContext*>(info->UserData);
+    return result;
+}
+
+TEST_F(PropertySheets, PrinterSheetThroughTheCommonHostStoresTheAcceptedRecord) {
+    g_deviceReasons.clear();
+    g_deviceContext = nullptr;
+    DEVICEPROPERTYHEADER h = {sizeof h, 0, printer_.get(), Name(kMono4530)};
+    const DWORD mainThread = GetCurrentThreadId();
+    std::thread presser([&] {
+        for (int i = 0; i < 200; ++i) {
+            Sleep(50);
+            HWND frame = FindSheetFrame(mainThread);
+            if (!frame || !g_deviceContext)
+                continue;
+            g_deviceContext->currentRecord->dm.dmCopies = 13;  // the sheet's thread waits in its loop
+            PostMessageW(frame, PSM_PRESSBUTTON, PSBTN_OK, 0);
+            return;
+        }
+    });
+    DWORD result = 0;
+    const LONG shown = CommonPropertySheetUIW(nullptr, RecordingDeviceSheets, reinterpret_cast<LPARAM>(&h), &result);
+    presser.join();
+    std::printf("common host: answer %ld, result %lu, reasons", static_cast<long>(shown),
+                static_cast<unsigned long>(result));
+    for (DWORD r : g_deviceReasons)
+        std::printf(" %lu", static_cast<unsigned long>(r));
+    std::printf("\n");
+    // Wine's host asks a reason of its own (5) before init; the sheet answers it with -1.
+    const auto init = std::find(g_deviceReasons.begin(), g_deviceReasons.end(), DWORD{PROPSHEETUI_REASON_INIT});
+    ASSERT_NE(init, g_deviceReasons.end());
+    EXPECT_EQ(g_deviceReasons.back(), static_cast<DWORD>(PROPSHEETUI_REASON_DESTROY));
+    InfoBlock block = QueryPrinter(printer_.get(), 2);
+    const SettingsRecord* stored = UsableStoredRecord(block, block.As<PRINTER_INFO_2W>()->pDevMode);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->dm.dmCopies, 13);
 }
 
 // Time from the platform's DocumentPropertiesW with a prompt to the first page painted, the model

@@ -125,6 +125,21 @@ LONG SheetHost::Destroy() {
     return Call(PROPSHEETUI_REASON_DESTROY, 1);
 }
 
+HWND FindSheetFrame(DWORD threadId) {
+    HWND frame = nullptr;
+    EnumThreadWindows(
+        threadId,
+        [](HWND w, LPARAM found) -> BOOL {
+            if (IsWindowVisible(w) && SendMessageW(w, PSM_GETTABCONTROL, 0, 0)) {
+                *reinterpret_cast<HWND*>(found) = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&frame));
+    return frame;
+}
+
 void PumpMessages(DWORD ms) {
     const DWORD start = GetTickCount();
     MSG msg;

@@ -65,6 +65,10 @@ private:
     HWND frame_ = nullptr;
 };
 
+// The property-sheet frame (a window with a tab control) among the visible top-level windows of a
+// thread; null when there is none.
+HWND FindSheetFrame(DWORD threadId);
+
 // Lets pending messages of this thread run (repeatedly, for about `ms` milliseconds at most).
 void PumpMessages(DWORD ms = 50);
 
