@@ -162,6 +162,19 @@ std::wstring LoadText(HMODULE module, UINT id) {
     return std::wstring(buffer, n > 0 ? n : 0);
 }
 
+// A control label of the module as plain text: its mnemonic marks removed ("&&" stays "&"), so
+// that a radio button's label reads right inside a sentence.
+std::wstring LoadLabelText(HMODULE module, UINT id) {
+    const std::wstring label = LoadText(module, id);
+    std::wstring text;
+    for (size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == L'&' && i + 1 < label.size())
+            ++i;
+        text += label[i];
+    }
+    return text;
+}
+
 // A string of the module with its first "%s" replaced by value. The value is inserted as text,
 // never read as a format (user paper names may hold "%").
 std::wstring FormatText(HMODULE module, UINT id, const std::wstring& value) {
@@ -396,7 +409,7 @@ std::wstring SettingsSummaryText(const SettingsRecord& r, const ModelEntry& mode
                         FormatText(strings, 9102, LoadText(strings, MediaNameIdOfIndex(model, media))));
     }
     if (groups & kSummaryColour)
-        parts.push_back(FormatText(strings, 9103, LoadText(strings, ColourNameId(r, model))));
+        parts.push_back(FormatText(strings, 9103, LoadLabelText(strings, ColourNameId(r, model))));
     if (groups & kSummaryQuality)
         parts.push_back(FormatText(strings, 9104, LoadText(strings, QualityNameId(r, model))));
     std::wstring text;

@@ -12,6 +12,7 @@
 #include "model/user_papers.h"
 #include "resources/resource_lookup.h"
 #include "sheets/page_frame.h"
+#include "sheets/preview_feed.h"
 #include "sheets/printer_picture.h"
 #include "sheets/settings_conflict.h"
 #include "sheets/setup_lists.h"
@@ -149,6 +150,13 @@ void ShowDuplexPicture(HWND page, const SheetContext& c) {
     SendDlgItemMessageW(page, kDuplexPicture, kBmpSetPicture, reinterpret_cast<WPARAM>(c.dialogModule), id);
 }
 
+// The layout preview, its paper caption and the quality and colour summary follow the record.
+void ShowPreview(HWND page, SheetContext* c) {
+    FeedLayoutPreview(page, c->currentRecord, c->model, c->dialogModule);
+    SetPaperCaption(page, *c->currentRecord, c->model, c->stringModule);
+    SetSettingsSummary(page, *c->currentRecord, c->model, c->stringModule, kSummaryQuality | kSummaryColour);
+}
+
 void FillLayoutAndDuplex(HWND page, SheetContext* c) {
     SettingsRecord& r = *c->currentRecord;
     bool layoutAllowed = PaperAllowsLayout(r.dm.dmPaperSize);
@@ -161,6 +169,7 @@ void FillLayoutAndDuplex(HWND page, SheetContext* c) {
         r.dm.dmDuplex = DMDUP_SIMPLEX;
     FillCombo(page, kDuplexList, BuildDuplexList(r, c->stringModule));
     ShowDuplexPicture(page, *c);
+    ShowPreview(page, c);
 }
 
 void FillCoverCaption(HWND page, const SheetContext& c) {
