@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "controls/control_state.h"
 #include "controls/dib_picture.h"
 #include "platform/module_state.h"
 
@@ -33,7 +34,7 @@ struct BitmapState {
 };
 
 BitmapState* StateOf(HWND hwnd) {
-    return reinterpret_cast<BitmapState*>(GetWindowLongPtrW(hwnd, 0));
+    return ControlStateOf<BitmapState>(hwnd);
 }
 
 int Clamp(int v, int lo, int hi) {
@@ -332,27 +333,17 @@ RGBQUAD AdjustColour(RGBQUAD colour, const ColourAdjustment& a) {
 }
 
 LRESULT CALLBACK MemBmpWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto state = std::unique_ptr<BitmapState>(new (std::nothrow) BitmapState);
-        if (!state)
-            return FALSE;
-        state->style = reinterpret_cast<const CREATESTRUCTW*>(lParam)->style;
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(state.release()));
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
+    if (message == WM_NCCREATE)
+        return CreateControlState<BitmapState>(hwnd, wParam, lParam);
     BitmapState* s = StateOf(hwnd);
     if (!s)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message >= kBmpSetPicture && message <= kBmpSetAdjustment)
         return OnPrivate(hwnd, s, message, wParam, lParam);
     switch (message) {
-    case WM_NCDESTROY: {
-        std::unique_ptr<BitmapState> owned(s);
-        SetWindowLongPtrW(hwnd, 0, 0);
-        if (owned->theme && Module().theme.CloseThemeData)
-            Module().theme.CloseThemeData(owned->theme);
+    case WM_NCDESTROY:
+        DestroyControlState<BitmapState>(hwnd);
         break;
-    }
     case WM_CREATE:
         OpenTheme(hwnd, s);
         Layout(hwnd, s);

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "controls/control_state.h"
 #include "controls/dib_picture.h"
 #include "platform/module_state.h"
 
@@ -25,7 +26,7 @@ struct RegionState {
 };
 
 RegionState* StateOf(HWND hwnd) {
-    return reinterpret_cast<RegionState*>(GetWindowLongPtrW(hwnd, 0));
+    return ControlStateOf<RegionState>(hwnd);
 }
 
 int Count(const RegionState* s) {
@@ -204,27 +205,17 @@ void OpenTheme(HWND hwnd, RegionState* s) {
 }  // namespace
 
 LRESULT CALLBACK RgnSelectWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto state = std::unique_ptr<RegionState>(new (std::nothrow) RegionState);
-        if (!state)
-            return FALSE;
-        state->style = reinterpret_cast<const CREATESTRUCTW*>(lParam)->style;
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(state.release()));
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
+    if (message == WM_NCCREATE)
+        return CreateControlState<RegionState>(hwnd, wParam, lParam);
     RegionState* s = StateOf(hwnd);
     if (!s)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message >= kRgnSetRegions && message <= kRgnSetStyle)
         return OnPrivate(hwnd, s, message, wParam, lParam);
     switch (message) {
-    case WM_NCDESTROY: {
-        std::unique_ptr<RegionState> owned(s);
-        SetWindowLongPtrW(hwnd, 0, 0);
-        if (owned->theme && Module().theme.CloseThemeData)
-            Module().theme.CloseThemeData(owned->theme);
+    case WM_NCDESTROY:
+        DestroyControlState<RegionState>(hwnd);
         break;
-    }
     case WM_CREATE:
         OpenTheme(hwnd, s);
         return 0;
