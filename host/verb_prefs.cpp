@@ -45,8 +45,7 @@ private:
         for (int page = 0; page < count; ++page) {
             SendMessageW(frame, PSM_SETCURSEL, page, 0);
             Sleep(300);  // let the page paint
-            HWND shown = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0));
-            test::DibCapture picture = test::CaptureWindow(shown ? shown : frame);
+            test::DibCapture picture = test::CaptureWindow(frame);  // the sheet with its tabs and buttons
             const std::wstring path = folder_ + L"\\page" + std::to_wstring(page + 1) + L".png";
             if (picture && picture.SavePng(path.c_str())) {
                 OutLine(L"page " + std::to_wstring(page + 1) + L" saved as " + path);

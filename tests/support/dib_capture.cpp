@@ -128,20 +128,47 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM param) {
     return TRUE;
 }
 
-}  // namespace
-
-DibCapture CaptureWindow(HWND hwnd) {
-    RECT box = {};
-    if (!GetWindowRect(hwnd, &box))
+// A window on screen has what is still unpainted painted now, then its client area is copied from
+// the window's own DC: that is what a person sees, including the controls that draw nothing for
+// WM_PRINT (buttons, check boxes, labels). The caption and border belong to the window manager and
+// are left out.
+DibCapture CopyShownWindow(HWND hwnd) {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT window = {};
+    RECT client = {};
+    POINT corner = {0, 0};
+    GetWindowRect(hwnd, &window);
+    GetClientRect(hwnd, &client);
+    ClientToScreen(hwnd, &corner);
+    DibCapture picture(client.right, client.bottom);
+    HDC own = picture ? GetWindowDC(hwnd) : nullptr;
+    if (!own)
         return DibCapture();
-    DibCapture picture(box.right - box.left, box.bottom - box.top);
-    if (!picture)
-        return picture;
+    const bool copied = BitBlt(picture.Dc(), 0, 0, client.right, client.bottom, own, corner.x - window.left,
+                               corner.y - window.top, SRCCOPY);
+    ReleaseDC(hwnd, own);
+    return copied ? std::move(picture) : DibCapture();
+}
+
+void PrintHiddenWindow(HWND hwnd, const DibCapture& picture, const RECT& box) {
     SendMessageW(hwnd, WM_PRINT, reinterpret_cast<WPARAM>(picture.Dc()),
                  PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
     // EnumChildWindows visits descendants parent first, so nested children land on top.
     PrintChildren job = {hwnd, picture.Dc(), {box.left, box.top}};
     EnumChildWindows(hwnd, PrintChild, reinterpret_cast<LPARAM>(&job));
+}
+
+}  // namespace
+
+DibCapture CaptureWindow(HWND hwnd) {
+    if (IsWindowVisible(hwnd))
+        return CopyShownWindow(hwnd);
+    RECT box = {};
+    if (!GetWindowRect(hwnd, &box))
+        return DibCapture();
+    DibCapture picture(box.right - box.left, box.bottom - box.top);
+    if (picture)
+        PrintHiddenWindow(hwnd, picture, box);
     return picture;
 }
 

@@ -1,5 +1,6 @@
 // Pictures of windows and drawing routines for pixel checks: a 32-bit top-down DIB section in a
-// memory DC, filled by WM_PRINTCLIENT / WM_PRINT or by any routine that draws on a DC.
+// memory DC, filled by WM_PRINTCLIENT / WM_PRINT, from a shown window's own DC, or by any routine
+// that draws on a DC.
 #pragma once
 
 #include <windows.h>
@@ -41,7 +42,9 @@ private:
 
 // The client area of hwnd as the window draws it for WM_PRINTCLIENT (children included).
 DibCapture CaptureClient(HWND hwnd);
-// The whole window, frame and children, each child drawn through WM_PRINT at its own place.
+// A window on screen: its client area as painted (children included), read from its own DC.
+// A hidden window: the whole window, frame and children, each drawn through WM_PRINT at its place
+// (push buttons, check boxes and labels draw nothing for WM_PRINT there).
 DibCapture CaptureWindow(HWND hwnd);
 
 }  // namespace qelt::test
