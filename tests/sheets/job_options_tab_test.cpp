@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "resources/resource_modules.h"
 #include "sheets/job_options_values.h"
+#include "sheets/preview_feed.h"
 #include "sheets/sheet_context.h"
 #include "sheets/tab_pages.h"
 #include "tests/controls/modal_script.h"
@@ -366,6 +368,27 @@ TEST_F(JobOptionsPage, RefusedOutputChangeShowsTheKeptEntryAgain) {
         DestroyWindow(sheet_);
         sheet_ = nullptr;
     }
+}
+
+// The caption and the summary (paper, quality and colour) follow the record as changes arrive.
+TEST_F(JobOptionsPage, CaptionAndSummaryFollowTheQuality) {
+    record_.priv.UiQuality = -4;
+    Open();
+    auto shown = [&](int id) {
+        wchar_t text[512] = {};
+        GetDlgItemTextW(page_, id, text, 512);
+        return std::wstring(text);
+    };
+    auto summary = [&] { return SettingsSummaryText(record_, context_->model, strings_.get(), 7); };
+    std::wstring draft = summary();
+    EXPECT_EQ(shown(31), PaperCaptionText(record_, context_->model, strings_.get()));
+    EXPECT_NE(shown(31), L"");
+    EXPECT_EQ(shown(32), draft);
+    EXPECT_EQ(std::count(draft.begin(), draft.end(), L'\n'), 2) << "paper, colour and quality lines";
+    Click(214);
+    EXPECT_EQ(record_.priv.UiQuality, -2);
+    EXPECT_NE(summary(), draft);
+    EXPECT_EQ(shown(32), summary());
 }
 
 }  // namespace
