@@ -17,6 +17,8 @@
 #include "resources/resource_lookup.h"
 #include "sheets/job_options_values.h"
 #include "sheets/page_frame.h"
+#include "sheets/preview_feed.h"
+#include "sheets/settings_conflict.h"
 #include "sheets/tab_pages.h"
 
 namespace qelt {
@@ -106,6 +108,12 @@ struct PageFlags {
     bool scaleFocused = false;
 };
 PageFlags g_flags;
+
+// The conflict check's memory between the tab's checks.
+ConflictState g_conflict;
+
+// The summary beside the preview: paper, quality and colour.
+constexpr unsigned kSummaryGroups = kSummaryPaper | kSummaryQuality | kSummaryColour;
 
 struct QualityRadio {
     int radio;
@@ -353,6 +361,11 @@ void FillScale(HWND page, SheetContext* c) {
     Enable(page, kScaleEdit, scaling);
 }
 
+// The layout preview, the paper caption and the summary follow the record.
+void ShowPreview(HWND page, SheetContext* c) {
+    ShowPreviewAndSummary(page, c->currentRecord, c->model, c->dialogModule, c->stringModule, kSummaryGroups);
+}
+
 void FillJobOptions(HWND page, SheetContext* c) {
     FillQuality(page, c);
     FillToner(page, c);
@@ -365,6 +378,7 @@ void FillJobOptions(HWND page, SheetContext* c) {
     FillOutput(page, c);
     FillScale(page, c);
     Check(page, kBlankSkip, Priv(c).BlankPaper_Skip != 0);
+    ShowPreview(page, c);
 }
 
 // --- Leaving the page -----------------------------------------------------------------------
@@ -412,6 +426,7 @@ void OnQuality(HWND page, SheetContext* c, const QualityRadio& r) {
     int16_t hbr = c->model.userDefaults.UDfHbrMode;
     priv.fHbrModeEff = static_cast<int16_t>(priv.PrintMode == 1 && resolution.dpi == 1200 ? hbr * 2 : hbr);
     SetPicture(page, c, kQualityPicture, r.picture);
+    ShowPreview(page, c);
     MarkChanged(page);
 }
 
@@ -491,6 +506,7 @@ void OnOrientation(HWND page, SheetContext* c, short orientation) {
         return;
     c->currentRecord->dm.dmOrientation = orientation;
     SetPicture(page, c, kOrientationPicture, OrientationPicture(*c->currentRecord));
+    ShowPreview(page, c);
     MarkChanged(page);
 }
 
@@ -521,13 +537,25 @@ void OnLandReverse(HWND page, SheetContext* c) {
         aux = static_cast<uint16_t>((aux & ~0x000F) | (priv.wLandNormal & 0xF));
     priv.wAux806 = static_cast<int16_t>(aux);
     SetPicture(page, c, kOrientationPicture, OrientationPicture(*c->currentRecord));
+    ShowPreview(page, c);
     MarkChanged(page);
 }
 
 void OnPortDirect(HWND page, SheetContext* c) {
     Priv(c).PortDirect = Priv(c).PortDirect ? 0 : 1;
     SetPicture(page, c, kOrientationPicture, OrientationPicture(*c->currentRecord));
+    ShowPreview(page, c);
     MarkChanged(page);
+}
+
+// The conflict check of an output change: 1 when it may be stored, 2 when the user refused it.
+int CheckOutputChange(HWND page, SheetContext* c, ConflictChange change, int tray, uint32_t finisherOption) {
+    ConflictSetting setting = CurrentCombination(c->model, *c->currentRecord);
+    setting.outputTray = tray;
+    setting.finisherOption = finisherOption;
+    g_conflict.change = change;
+    ConflictEnvironment env{&c->model, c->stringModule, c->dialogModule};
+    return CheckSettingsConflict(page, env, &g_conflict, c->currentRecord, setting);
 }
 
 void OnOutputTray(HWND page, SheetContext* c) {
@@ -535,7 +563,16 @@ void OnOutputTray(HWND page, SheetContext* c) {
     LRESULT at = SendMessageW(list, CB_GETCURSEL, 0, 0);
     if (at == CB_ERR)
         return;
-    Priv(c).OutputBin = static_cast<int16_t>(SendMessageW(list, CB_GETITEMDATA, at, 0));
+    int tray = static_cast<int16_t>(SendMessageW(list, CB_GETITEMDATA, at, 0));
+    PrivateSettings& priv = Priv(c);
+    if (CheckOutputChange(page, c, {kChangeOutputTray, static_cast<uint16_t>(tray)}, tray, priv.dwFinisherOption) == 1) {
+        priv.OutputBin = static_cast<int16_t>(tray);
+        FillOutput(page, c);
+    } else {
+        // The list shows the tray the record keeps: its position is the tray without bit 0x10.
+        SendMessageW(list, CB_SETCURSEL, priv.OutputBin & ~0x10, 0);
+    }
+    ShowPreview(page, c);
     MarkChanged(page);
 }
 
@@ -546,6 +583,12 @@ void OnFinisherOption(HWND page, SheetContext* c) {
         return;
     PrivateSettings& priv = Priv(c);
     uint32_t value = static_cast<uint32_t>(SendMessageW(list, CB_GETITEMDATA, at, 0));
+    if (CheckOutputChange(page, c, {kChangeFinisher, static_cast<uint16_t>(at)}, priv.OutputBin, value) != 1) {
+        FillOutput(page, c);  // the list shows the option the record keeps
+        ShowPreview(page, c);
+        MarkChanged(page);
+        return;
+    }
     priv.dwFinisherOption = value;
     if (value & 0x01110000) {
         if (priv.BandArea == 18 || priv.BandArea == 19 || priv.BandArea == 20)
@@ -559,6 +602,7 @@ void OnFinisherOption(HWND page, SheetContext* c) {
             c->currentRecord->dm.dmDuplex = 3;
     }
     FillOutput(page, c);
+    ShowPreview(page, c);
     MarkChanged(page);
 }
 
@@ -584,6 +628,8 @@ void OnUserAuthentication(HWND page, SheetContext* c) {
 
 // The tab's fields as the defaults have them; the other tabs' fields stay.
 void OnDefaults(HWND page, SheetContext* c) {
+    if (CheckOutputChange(page, c, {kChangeOutputTray, 0}, 0, 0) != 1)
+        return;
     const SettingsRecord& d = c->defaultRecord;
     SettingsRecord& r = *c->currentRecord;
     r.dm.dmPrintQuality = d.dm.dmPrintQuality;

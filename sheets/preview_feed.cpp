@@ -426,4 +426,15 @@ void SetSettingsSummary(HWND page, const SettingsRecord& record, const ModelEntr
     SetDlgItemTextW(page, kSettingsSummaryId, SettingsSummaryText(record, model, stringModule, groups).c_str());
 }
 
+void ShowPreviewAndSummary(HWND page,
+                           SettingsRecord* record,
+                           const ModelEntry& model,
+                           HMODULE dialogModule,
+                           HMODULE stringModule,
+                           unsigned groups) {
+    FeedLayoutPreview(page, record, model, dialogModule);
+    SetPaperCaption(page, *record, model, stringModule);
+    SetSettingsSummary(page, *record, model, stringModule, groups);
+}
+
 }  // namespace qelt

@@ -55,4 +55,12 @@ void SetSettingsSummary(HWND page,
                         HMODULE stringModule,
                         unsigned groups);
 
+// The preview, the caption and the summary (groups: kSummary* bits) of a page at once.
+void ShowPreviewAndSummary(HWND page,
+                           SettingsRecord* record,
+                           const ModelEntry& model,
+                           HMODULE dialogModule,
+                           HMODULE stringModule,
+                           unsigned groups);
+
 }  // namespace qelt

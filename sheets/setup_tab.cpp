@@ -152,9 +152,8 @@ void ShowDuplexPicture(HWND page, const SheetContext& c) {
 
 // The layout preview, its paper caption and the quality and colour summary follow the record.
 void ShowPreview(HWND page, SheetContext* c) {
-    FeedLayoutPreview(page, c->currentRecord, c->model, c->dialogModule);
-    SetPaperCaption(page, *c->currentRecord, c->model, c->stringModule);
-    SetSettingsSummary(page, *c->currentRecord, c->model, c->stringModule, kSummaryQuality | kSummaryColour);
+    ShowPreviewAndSummary(page, c->currentRecord, c->model, c->dialogModule, c->stringModule,
+                          kSummaryQuality | kSummaryColour);
 }
 
 void FillLayoutAndDuplex(HWND page, SheetContext* c) {

@@ -7,14 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "resources/resource_modules.h"
 #include "sheets/job_options_values.h"
+#include "sheets/preview_feed.h"
 #include "sheets/sheet_context.h"
 #include "sheets/tab_pages.h"
 #include "tests/controls/modal_script.h"
+#include "tests/sheets/conflict_fixture.h"
+#include "tests/sheets/dialog_answer.h"
 #include "tests/support/paths.h"
 #include "tests/support/record_builders.h"
 
@@ -40,12 +44,15 @@ protected:
         record_.dm.dmFields |= DM_COPIES | DM_SCALE | DM_COLLATE;
         record_.dm.dmCopies = 1;
         record_.dm.dmScale = 100;
+        record_.dm.dmPaperSize = 9;  // A4 from tray 1, a combination every output tray takes
+        record_.dm.dmDefaultSource = kSourceTray1;
         record_.priv.DeviceOption = 0x02;  // hard disk: private and stored jobs offered
         record_.priv.dwJobTypeOption = 0x2;  // no PIN yet
         record_.priv.dmMonoCollate = 1;
         context_->stringModule = strings_.get();
         context_->dialogModule = pages_.get();
         context_->canEdit = 1;
+        context_->model = model_.get();
         context_->model.info.QualityType[3] = -1;
         UseRecord(context_.get(), &record_);
     }
@@ -104,6 +111,9 @@ protected:
         };
     }
 
+    // Papers and media of the model go with every tray, so only the finisher needs a tray.
+    test::DataSet data_;
+    test::ConflictModel model_{test::kMono4530};
     UniqueResourceModule pages_{LoadResourceModule(test::OutputFile(L"..\\tests\\sheet_fixtures\\QTJOBPG.DLL").c_str())};
     UniqueResourceModule strings_{LoadResourceModule(test::OutputFile(L"QELTSENU.DLL").c_str())};
     std::unique_ptr<SheetContext> context_ = std::make_unique<SheetContext>();
@@ -290,6 +300,7 @@ TEST_F(JobOptionsPage, FinisherPunchFamiliesSetTheDuplexEdge) {
     context_->model.info.dwCaps |= 0x00000008;  // A3 printer: output group shown
     context_->model.info.wFinisherType = 0x0002;
     record_.priv.DeviceOption |= 0x01;  // finisher installed
+    record_.priv.OutputBin = 17;       // a finisher option needs a finisher tray
     record_.dm.dmDuplex = 3;
     record_.priv.BandArea = 19;
     Open();
@@ -311,6 +322,73 @@ TEST_F(JobOptionsPage, FinisherPunchFamiliesSetTheDuplexEdge) {
     EXPECT_EQ(record_.priv.dwFinisherOption, 0x00200000u);
     EXPECT_EQ(record_.dm.dmDuplex, 3);
     EXPECT_EQ(record_.priv.BandArea, 18);
+}
+
+// A finisher option needs a finisher tray: choosing one while printing to tray 0, or tray 0 while
+// a finisher option is set, asks the conflict check; refusing it leaves the record and shows the
+// entry it keeps again.
+TEST_F(JobOptionsPage, RefusedOutputChangeShowsTheKeptEntryAgain) {
+    struct Case {
+        const char* name;
+        int list;
+        int choose;
+        int16_t tray;
+        uint32_t option;
+        int shownAfter;
+    };
+    const Case cases[] = {
+        {"staple with tray 0", 255, 1, 0, 0, 0},
+        {"tray 0 with punch", 252, 0, 17, 0x00100000, 1},
+    };
+    UniqueResourceModule dialogs{LoadResourceModule(test::OutputFile(L"QELTRENU.DLL").c_str())};
+    ASSERT_TRUE(dialogs) << "QELTRENU.DLL";
+    context_->model.info.dwCaps |= 0x00000008;  // A3 printer: output group shown
+    context_->model.info.wFinisherType = 0x0002;
+    context_->dialogModule = dialogs.get();
+    record_.priv.DeviceOption |= 0x01;  // finisher installed
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record_.priv.OutputBin = c.tray;
+        record_.priv.dwFinisherOption = c.option;
+        Open();
+        HWND list = Item(c.list);
+        ASSERT_TRUE(IsWindowEnabled(list));
+        int before = static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0));
+        ASSERT_NE(before, c.choose);
+        test::SeenDialog seen;
+        test::AnswerConflictDialog(IDCANCEL, &seen, [&] {
+            SendMessageW(list, CB_SETCURSEL, c.choose, 0);
+            SendMessageW(page_, WM_COMMAND, MAKEWPARAM(c.list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        });
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(record_.priv.OutputBin, c.tray);
+        EXPECT_EQ(record_.priv.dwFinisherOption, c.option);
+        EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), c.shownAfter);
+        EXPECT_EQ(before, c.shownAfter);
+        DestroyWindow(sheet_);
+        sheet_ = nullptr;
+    }
+}
+
+// The caption and the summary (paper, quality and colour) follow the record as changes arrive.
+TEST_F(JobOptionsPage, CaptionAndSummaryFollowTheQuality) {
+    record_.priv.UiQuality = -4;
+    Open();
+    auto shown = [&](int id) {
+        wchar_t text[512] = {};
+        GetDlgItemTextW(page_, id, text, 512);
+        return std::wstring(text);
+    };
+    auto summary = [&] { return SettingsSummaryText(record_, context_->model, strings_.get(), 7); };
+    std::wstring draft = summary();
+    EXPECT_EQ(shown(31), PaperCaptionText(record_, context_->model, strings_.get()));
+    EXPECT_NE(shown(31), L"");
+    EXPECT_EQ(shown(32), draft);
+    EXPECT_EQ(std::count(draft.begin(), draft.end(), L'\n'), 2) << "paper, colour and quality lines";
+    Click(214);
+    EXPECT_EQ(record_.priv.UiQuality, -2);
+    EXPECT_NE(summary(), draft);
+    EXPECT_EQ(shown(32), summary());
 }
 
 }  // namespace
