@@ -72,7 +72,7 @@ ModelEntry* FindLocked(const std::wstring& name) {
     return nullptr;
 }
 
-// Step 3 of ensuring a model: the master paper table and the halftone tables, from the common
+// Ensuring a model, the shared part: the master paper table and the halftone tables, from the common
 // cache when its versions are current, otherwise from InitDataFile1 and 2 (then the cache is
 // written anew and the predefined user papers are merged into the user file).
 void EnsureCommonTables(const ModelFiles& files, const IniFile& initData2, const VersionStamp& now, bool force) {
@@ -108,7 +108,7 @@ void EnsureCommonTables(const ModelFiles& files, const IniFile& initData2, const
     g_common = {true, now.initData2, now.initData3};
 }
 
-// Step 4: the model entry from its cache file when that holds the current versions, otherwise
+// Ensuring a model, its own part: the model entry from its cache file when that holds the current versions, otherwise
 // from the description files (then the cache is written anew).
 void LoadEntry(ModelEntry* e,
                const std::wstring& name,
