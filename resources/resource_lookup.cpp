@@ -141,6 +141,15 @@ int LoadLanguageString(HMODULE module, UINT id, wchar_t* buffer, int chars) {
     return copied;
 }
 
+std::wstring LoadLanguageText(HMODULE module, UINT id, int chars) {
+    if (chars <= 0)
+        return std::wstring();
+    std::wstring text(static_cast<size_t>(chars) + 1, L'\0');
+    const int n = LoadLanguageString(module, id, text.data(), chars + 1);
+    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return text;
+}
+
 // A language-tagged module is searched in each of its preferred languages in turn (with that
 // language as the thread locale, so the platform's fallback also leans to it); a module with
 // dialog id offsets at each of its offsets, in the user's language; any other module in the

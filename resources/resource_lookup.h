@@ -3,12 +3,16 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace qelt {
 
 // Copies string id of the module, in the user's language where the module has it, into buffer
 // (capacity chars, always terminated when chars > 0). Returns the characters copied; 0 when the
 // module is null or has no such string.
 int LoadLanguageString(HMODULE module, UINT id, wchar_t* buffer, int chars);
+// The same string as text, at most chars characters; empty when the module has none.
+std::wstring LoadLanguageText(HMODULE module, UINT id, int chars = 512);
 
 // A dialog template found in a module. language is 0 when the platform chose among the
 // template's languages.

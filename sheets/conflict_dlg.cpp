@@ -24,12 +24,6 @@ struct ConflictDialog {
     UniqueGdi<HBITMAP> picture;
 };
 
-std::wstring LoadText(HMODULE module, UINT id) {
-    wchar_t text[512] = {};
-    LoadLanguageString(module, id, text, ARRAYSIZE(text));
-    return text;
-}
-
 // The format string comes from an outside module: its first "%s" is replaced as text, never
 // used as a printf format.
 std::wstring FillFirstPlaceholder(std::wstring format, const std::wstring& value) {
@@ -44,7 +38,7 @@ void AddColumns(HWND list, HMODULE strings) {
     GetClientRect(list, &client);
     int width = client.right - client.left - 4;
     for (int i = 0; i < 3; ++i) {
-        std::wstring title = LoadText(strings, kColumnTitles[i]);
+        std::wstring title = LoadLanguageText(strings, kColumnTitles[i]);
         LVCOLUMNW column = {};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         column.pszText = title.data();
@@ -75,9 +69,9 @@ void AddRows(HWND list, const std::vector<ConflictRow>& rows) {
 
 void OnInitDialog(HWND dialog, ConflictDialog* d) {
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(d));
-    SetWindowTextW(dialog, LoadText(d->stringModule, kIdsWarningCaption).c_str());
-    std::wstring kindName = LoadText(d->stringModule, static_cast<UINT>(ChangeKindNameId(d->changeKind)));
-    std::wstring text = FillFirstPlaceholder(LoadText(d->stringModule, kIdsConflictFormat), kindName);
+    SetWindowTextW(dialog, LoadLanguageText(d->stringModule, kIdsWarningCaption).c_str());
+    std::wstring kindName = LoadLanguageText(d->stringModule, static_cast<UINT>(ChangeKindNameId(d->changeKind)));
+    std::wstring text = FillFirstPlaceholder(LoadLanguageText(d->stringModule, kIdsConflictFormat), kindName);
     SetDlgItemTextW(dialog, kConflictText, text.c_str());
     d->picture.reset(static_cast<HBITMAP>(
         LoadImageW(d->dialogModule, MAKEINTRESOURCEW(kConflictBitmap), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));

@@ -156,16 +156,10 @@ int OrderOfBits(uint32_t word, uint32_t first) {
     return 0;
 }
 
-std::wstring LoadText(HMODULE module, UINT id) {
-    wchar_t buffer[256];
-    const int n = LoadLanguageString(module, id, buffer, static_cast<int>(std::size(buffer)));
-    return std::wstring(buffer, n > 0 ? n : 0);
-}
-
 // A control label of the module as plain text: its mnemonic marks removed ("&&" stays "&"), so
 // that a radio button's label reads right inside a sentence.
 std::wstring LoadLabelText(HMODULE module, UINT id) {
-    const std::wstring label = LoadText(module, id);
+    const std::wstring label = LoadLanguageText(module, id);
     std::wstring text;
     for (size_t i = 0; i < label.size(); ++i) {
         if (label[i] == L'&' && i + 1 < label.size())
@@ -178,7 +172,7 @@ std::wstring LoadLabelText(HMODULE module, UINT id) {
 // A string of the module with its first "%s" replaced by value. The value is inserted as text,
 // never read as a format (user paper names may hold "%").
 std::wstring FormatText(HMODULE module, UINT id, const std::wstring& value) {
-    std::wstring text = LoadText(module, id);
+    std::wstring text = LoadLanguageText(module, id);
     const size_t at = text.find(L"%s");
     if (at == std::wstring::npos)
         return text + value;
@@ -211,7 +205,7 @@ std::wstring PaperName(const ModelEntry& model,
                        bool inPair) {
     const int envelope = EnvelopeIndex(id);
     if (envelope >= 0 && (model.info.dwCaps & Cap::EnvMode))
-        return LoadText(strings, (inPair ? 9036 : 336) + envelope);
+        return LoadLanguageText(strings, (inPair ? 9036 : 336) + envelope);
     if (id >= kFirstUserPaper) {
         UserPaper paper;
         if (FindUserPaper(id, &paper))
@@ -405,13 +399,13 @@ std::wstring SettingsSummaryText(const SettingsRecord& r, const ModelEntry& mode
     if (groups & kSummaryPaper) {
         const int media = MediaIndexOfId(model, r.priv.wMediaType);
         parts.push_back(FormatText(strings, 9100, PaperCaptionText(r, model, strings)) +
-                        FormatText(strings, 9101, LoadText(strings, SourceNameId(r.dm.dmDefaultSource, model.info.dwCaps))) +
-                        FormatText(strings, 9102, LoadText(strings, MediaNameIdOfIndex(model, media))));
+                        FormatText(strings, 9101, LoadLanguageText(strings, SourceNameId(r.dm.dmDefaultSource, model.info.dwCaps))) +
+                        FormatText(strings, 9102, LoadLanguageText(strings, MediaNameIdOfIndex(model, media))));
     }
     if (groups & kSummaryColour)
         parts.push_back(FormatText(strings, 9103, LoadLabelText(strings, ColourNameId(r, model))));
     if (groups & kSummaryQuality)
-        parts.push_back(FormatText(strings, 9104, LoadText(strings, QualityNameId(r, model))));
+        parts.push_back(FormatText(strings, 9104, LoadLanguageText(strings, QualityNameId(r, model))));
     std::wstring text;
     for (const std::wstring& part : parts)
         text += (text.empty() ? L"" : L"\r\n") + part;

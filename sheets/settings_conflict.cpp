@@ -711,12 +711,6 @@ void ApplyProposals(const ModelEntry& model, uint32_t proposals, SettingsRecord*
 
 namespace {
 
-std::wstring LoadText(HMODULE module, int id) {
-    wchar_t text[260] = {};
-    LoadLanguageString(module, static_cast<UINT>(id), text, ARRAYSIZE(text));
-    return text;
-}
-
 // The names of the envelope papers of the envelope mode: alone, or shorter in texts with an arrow.
 int EnvelopeNameId(const ModelInfo& info, int paperId, bool inArrow) {
     int id = (info.dwCaps & Cap::EnvMode) ? EnvelopeModeNameId(paperId) : 0;
@@ -731,7 +725,7 @@ struct RowTexts {
 
     std::wstring Paper(int id, bool inArrow, int width, int length) const {
         if (int nameId = EnvelopeNameId(model.info, id, inArrow))
-            return LoadText(strings, nameId);
+            return LoadLanguageText(strings, nameId);
         UserPaper user;
         if (IsUserPaper(id) && lookup && lookup(id, &user))
             return user.name;
@@ -752,23 +746,23 @@ struct RowTexts {
     std::wstring Source(int id) const {
         for (const SourceRow& row : SourceRows())
             if (row.id == id)
-                return LoadText(strings, row.nameId);
+                return LoadLanguageText(strings, row.nameId);
         for (const SourceRow& row : PaperTypeRows())
             if (row.id == id)
-                return LoadText(strings, row.nameId);
+                return LoadLanguageText(strings, row.nameId);
         return {};
     }
     std::wstring Media(int id) const {
         for (int i = 0; i < model.mediaTableCount && i < kMaxListItems; ++i)
             if (model.mediaTable[i].id == id)
-                return LoadText(strings, model.mediaTable[i].nameId);
+                return LoadLanguageText(strings, model.mediaTable[i].nameId);
         for (const MediaIdRow& row : MediaIdRows())
             if (row.id == id)
-                return LoadText(strings, row.nameId);
+                return LoadLanguageText(strings, row.nameId);
         return {};
     }
     std::wstring Tray(int bin) const {
-        return LoadText(strings, bin == 1 ? 4501 : bin == 17 ? 4502 : bin == 18 ? 4503 : 4500);
+        return LoadLanguageText(strings, bin == 1 ? 4501 : bin == 17 ? 4502 : bin == 18 ? 4503 : 4500);
     }
 };
 
@@ -810,7 +804,7 @@ std::vector<ConflictRow> ConflictRows(const ModelEntry& model,
     const DEVMODEW& dm = record.dm;
     std::vector<ConflictRow> rows;
     auto add = [&](int nameId, std::wstring current, std::wstring proposed) {
-        rows.push_back({nameId, LoadText(stringModule, nameId), std::move(current), std::move(proposed)});
+        rows.push_back({nameId, LoadLanguageText(stringModule, nameId), std::move(current), std::move(proposed)});
     };
     bool fitOn = FitToPaperOn(record);
     bool fitProposed = proposals & kProposeFitPaper;
@@ -837,34 +831,34 @@ std::vector<ConflictRow> ConflictRows(const ModelEntry& model,
     if (proposals & kProposeMedia5)
         add(9206, t.Media(p.wMediaType), t.Media(5));
     if (proposals & kProposeDuplexOff)
-        add(9207, LoadText(stringModule, DuplexNameId(record)), LoadText(stringModule, 4700));
+        add(9207, LoadLanguageText(stringModule, DuplexNameId(record)), LoadLanguageText(stringModule, 4700));
     if (proposals & kProposeLayoutReset) {
         int current = p.dwNupPages == 2 ? 4603 : p.dwNupPages == 4 ? 4604 : 4600;
-        add(9214, LoadText(stringModule, current), LoadText(stringModule, 4600));
+        add(9214, LoadLanguageText(stringModule, current), LoadLanguageText(stringModule, 4600));
     }
     if (proposals & kProposeCopies1)
         add(9215, std::to_wstring(dm.dmCopies), L"1");
     if (proposals & kProposeTrayChange) {
         int proposed = (p.DeviceOption & kOptionFinisher) ? (p.OutputBin == 17 ? 4500 : 4502) : 4501;
-        add(9208, t.Tray(p.OutputBin), LoadText(stringModule, proposed));
+        add(9208, t.Tray(p.OutputBin), LoadLanguageText(stringModule, proposed));
     }
     if (proposals & kProposeTray18)
-        add(9208, t.Tray(p.OutputBin), LoadText(stringModule, 4503));
+        add(9208, t.Tray(p.OutputBin), LoadLanguageText(stringModule, 4503));
     if (proposals & kProposeLayoutDuplexReset)
-        add(9209, LoadText(stringModule, p.dwFinishingMode == 2 ? 4602 : 4601), LoadText(stringModule, 4600));
+        add(9209, LoadLanguageText(stringModule, p.dwFinishingMode == 2 ? 4602 : 4601), LoadLanguageText(stringModule, 4600));
     if (proposals & kProposeTray0)
-        add(9208, t.Tray(p.OutputBin), LoadText(stringModule, 4500));
+        add(9208, t.Tray(p.OutputBin), LoadLanguageText(stringModule, 4500));
     if (proposals & kProposeLongEdgeToggle) {
         bool on = p.wPaperCheckFlags & kPaperCheckLongEdge;
-        add(9212, LoadText(stringModule, on ? 9300 : 9301), LoadText(stringModule, on ? 9301 : 9300));
+        add(9212, LoadLanguageText(stringModule, on ? 9300 : 9301), LoadLanguageText(stringModule, on ? 9301 : 9300));
     }
     if (proposals & kProposeFinisherNone)
-        add(9213, LoadText(stringModule, FinisherOptionNameId(p.dwFinisherOption)), LoadText(stringModule, 5400));
+        add(9213, LoadLanguageText(stringModule, FinisherOptionNameId(p.dwFinisherOption)), LoadLanguageText(stringModule, 5400));
     if (proposals & kProposePaper8) {
         if (fitOn || fitProposed)
             add(9204, fitOn ? t.Arrow(t.Table(p.dwFitPaper, true)) : t.Document(false), t.Arrow(L"A3"));
         else
-            add(9204, t.Document(false), LoadText(stringModule, 325));
+            add(9204, t.Document(false), LoadLanguageText(stringModule, 325));
     }
     return rows;
 }

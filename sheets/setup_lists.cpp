@@ -17,13 +17,6 @@ namespace {
 constexpr uint32_t kFinisherTrayFlags = 0x000E0000;
 constexpr DWORD kPaperSizeFields = DM_PAPERLENGTH | DM_PAPERWIDTH;
 
-std::wstring LoadText(HMODULE module, int id, int chars = 256) {
-    std::wstring text(static_cast<size_t>(chars) + 1, L'\0');
-    int n = LoadLanguageString(module, static_cast<UINT>(id), text.data(), chars + 1);
-    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return text;
-}
-
 int ListCount(int16_t count) {
     return std::clamp<int>(count, 0, kMaxListItems);
 }
@@ -77,7 +70,7 @@ ListContents BuildPaperList(const ModelEntry& model,
             continue;
         std::wstring text;
         if (int nameId = (info.dwCaps & Cap::EnvMode) ? EnvelopeModeNameId(id) : 0)
-            text = LoadText(stringModule, nameId);
+            text = LoadLanguageText(stringModule, nameId);
         else
             text = PaperNameOfIndex(info, i, p.wCustomWidth, p.wCustomLength, p.DispType);
         const PaperRow& row = MasterPapers()[info.paperList[i]];
@@ -123,7 +116,7 @@ ListContents BuildSourceList(const ModelInfo& info, const SettingsRecord& record
         if (row < 0 || row >= kSourceRows)
             return;
         const SourceRow& source = SourceRows()[row];
-        list.entries.push_back({LoadText(stringModule, source.nameId), position});
+        list.entries.push_back({LoadLanguageText(stringModule, source.nameId), position});
     };
     int count = ListCount(info.sourceCount);
     int autoPosition = SourceIndexOfId(info, kSourceAuto);
@@ -138,7 +131,7 @@ ListContents BuildSourceList(const ModelInfo& info, const SettingsRecord& record
         int row = info.paperTypeList[n];
         if (row < 0 || row >= kPaperTypeRows)
             continue;
-        list.entries.push_back({LoadText(stringModule, PaperTypeRows()[row].nameId, 40), 256 + n});
+        list.entries.push_back({LoadLanguageText(stringModule, PaperTypeRows()[row].nameId, 40), 256 + n});
     }
     for (size_t i = 0; i < list.entries.size(); ++i)
         if (SourceIdOfItem(info, list.entries[i].data) == record.dm.dmDefaultSource)
@@ -195,7 +188,7 @@ ListContents BuildMediaList(const ModelEntry& model,
     ListContents list;
     for (size_t i = 0; i < media.rows.size(); ++i) {
         int position = media.rows[i];
-        list.entries.push_back({LoadText(stringModule, MediaNameIdOfIndex(model, position)), static_cast<LPARAM>(i)});
+        list.entries.push_back({LoadLanguageText(stringModule, MediaNameIdOfIndex(model, position)), static_cast<LPARAM>(i)});
         if (MediaIdOfIndex(model, position) == record.priv.wMediaType)
             list.selected = static_cast<int>(i);
     }
@@ -205,7 +198,7 @@ ListContents BuildMediaList(const ModelEntry& model,
 ListContents BuildLayoutList(const SettingsRecord& record, HMODULE stringModule) {
     ListContents list;
     list.entries = {
-        {LoadText(stringModule, 4600), 0}, {LoadText(stringModule, 4603), 3}, {LoadText(stringModule, 4604), 4}};
+        {LoadLanguageText(stringModule, 4600), 0}, {LoadLanguageText(stringModule, 4603), 3}, {LoadLanguageText(stringModule, 4604), 4}};
     const PrivateSettings& p = record.priv;
     LPARAM shown = p.dwFinishingMode == 0 && p.multipage != 0 ? p.multipage + 2 : p.dwFinishingMode;
     list.selected = PositionOfData(list.entries, shown);
@@ -241,7 +234,7 @@ ListContents BuildDuplexList(const SettingsRecord& record, HMODULE stringModule)
     ListContents list;
     const PrivateSettings& p = record.priv;
     bool unit = (p.DeviceOption & kOptionDuplexUnit) != 0;
-    auto add = [&](int item, int nameId) { list.entries.push_back({LoadText(stringModule, nameId), item}); };
+    auto add = [&](int item, int nameId) { list.entries.push_back({LoadLanguageText(stringModule, nameId), item}); };
     add(1, 4700);
     if (unit) {
         add(4, 4703);

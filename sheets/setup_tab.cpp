@@ -69,12 +69,6 @@ SetupState* StateOf(HWND page) {
     return static_cast<SetupState*>(GetPropW(page, kStateProperty));
 }
 
-std::wstring LoadText(HMODULE module, UINT id) {
-    wchar_t text[256] = {};
-    LoadLanguageString(module, id, text, ARRAYSIZE(text));
-    return text;
-}
-
 void FillCombo(HWND page, int id, const ListContents& list) {
     HWND combo = GetDlgItem(page, id);
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
@@ -174,8 +168,8 @@ void FillLayoutAndDuplex(HWND page, SheetContext* c) {
 void FillCoverCaption(HWND page, const SheetContext& c) {
     std::wstring caption;
     if (c.currentPrivate->CoverPrint)
-        caption = LoadText(c.stringModule, kIdsCover) + L" : " +
-                  LoadText(c.stringModule, CoverSourceNameId(c.currentPrivate->Source_Cover, c.model.info.dwCaps));
+        caption = LoadLanguageText(c.stringModule, kIdsCover) + L" : " +
+                  LoadLanguageText(c.stringModule, CoverSourceNameId(c.currentPrivate->Source_Cover, c.model.info.dwCaps));
     SetDlgItemTextW(page, kCoverCaption, caption.c_str());
 }
 
@@ -183,7 +177,7 @@ void FillSetup(HWND page, SheetContext* c) {
     if (!StateOf(page))
         return;
     SetDlgItemTextW(page, kDuplexLabel,
-                    LoadText(c->stringModule, DuplexUnit(*c) ? kIdsDuplexWithUnit : kIdsDuplexLabel).c_str());
+                    LoadLanguageText(c->stringModule, DuplexUnit(*c) ? kIdsDuplexWithUnit : kIdsDuplexLabel).c_str());
     FillPapers(page, c);
     FillSources(page, c);
     FillMedia(page, c);
@@ -240,7 +234,7 @@ void GuardEnvelopeMedia(HWND page, SheetContext* c, int paperId, UINT text) {
         return;
     if (paperId == 73 || paperId == 74 || paperId == 91 || paperId == 271)
         return;
-    MessageBoxW(page, LoadText(c->stringModule, text).c_str(), LoadText(c->stringModule, kIdsWarningCaption).c_str(),
+    MessageBoxW(page, LoadLanguageText(c->stringModule, text).c_str(), LoadLanguageText(c->stringModule, kIdsWarningCaption).c_str(),
                 MB_OK | MB_ICONWARNING);
     c->currentPrivate->wMediaType = 0;
 }
@@ -338,8 +332,8 @@ bool PrinterAllowsManualDuplex(HWND page, SheetContext* c) {
     }
     if (!direct)
         return true;
-    MessageBoxW(page, LoadText(c->stringModule, kIdsPrintDirectly).c_str(),
-                LoadText(c->stringModule, kIdsWarningCaption).c_str(), MB_OK | MB_ICONWARNING);
+    MessageBoxW(page, LoadLanguageText(c->stringModule, kIdsPrintDirectly).c_str(),
+                LoadLanguageText(c->stringModule, kIdsWarningCaption).c_str(), MB_OK | MB_ICONWARNING);
     return false;
 }
 
