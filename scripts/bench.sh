@@ -19,7 +19,20 @@ wine_start || exit 1
 restart_server() {
     wine_stop
     "$WINESERVER" -w 2>/dev/null || true
-    $pin "$WINESERVER" -p "$@"
+    $pin "$WINESERVER" -p
+}
+# A pinned server that writes every request to the trace file. A server that traces stays in the
+# foreground (a detached one drops its output); the clients find it by its socket.
+restart_server_tracing() {
+    wine_stop
+    "$WINESERVER" -w 2>/dev/null || true
+    $pin "$WINESERVER" -p -f -d1 2>"$trace" &
+    local socket
+    socket="/tmp/.wine-$(id -u)/server-$(printf '%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")/socket"
+    for _ in $(seq 100); do
+        [ -S "$socket" ] && return
+        sleep 0.05
+    done
 }
 restart_server
 
@@ -48,12 +61,13 @@ gtest_bench $pin "$WINE64" "$build/tests/driver_calls_test.exe" --gtest_filter=P
 # two markers, divided by n.
 echo
 echo "== server requests per call"
-restart_server 2>"$trace"
+restart_server_tracing
 for program in "${programs[@]}"; do
     QELT_BENCH_COUNT=1 WINEDEBUG=+server $pin "$WINE64" "$build/tests/${program%%:*}.exe" \
         --gtest_also_run_disabled_tests --gtest_filter="${program#*:}" >/dev/null 2>&1
 done
 restart_server
+wait
 awk '
     /qelt-bench-mark begin / {
         match($0, /qelt-bench-mark begin [0-9]+ [^"]*/)
