@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints the benchmark figures of a build under Wine. Call under xvfb-run.
-# Usage: bench.sh <build-dir>
+# Usage: bench.sh <build-dir>     (QELT_BENCH_TRACE=<file> keeps the server request trace)
 # The wineserver and every benchmark program run on one CPU: a server round trip costs a few
 # microseconds when client and server share a CPU and tens when they do not, which would make
 # unpinned figures flip between two modes call by call.
@@ -81,7 +81,8 @@ awk '
     counting && $1 == thread && $2 ~ /^[a-z_]+\(/ && $0 !~ /\) = / { requests++ }
 ' "$trace"
 [ -s "$trace" ] || echo "(no server trace was written)"
-rm -f "$trace"
+# QELT_BENCH_TRACE names a file that keeps the trace for a closer look.
+if [ -n "${QELT_BENCH_TRACE:-}" ]; then mv "$trace" "$QELT_BENCH_TRACE"; else rm -f "$trace"; fi
 
 echo
 echo "== first exported call in a fresh process (DocumentPropertiesW default through the spooler)"
