@@ -88,6 +88,8 @@ echo
 echo "== first exported call in a fresh process (DocumentPropertiesW default through the spooler)"
 $pin "$WINE64" "$build/bench/first_call.exe" --install "$(echo "Z:$build/out" | tr / '\\')" >/dev/null
 for round in 1 2 3; do
+    $pin "$WINE64" "$build/bench/first_call.exe" --reference
+    $pin "$WINE64" "$build/bench/first_call.exe" --load
     $pin "$WINE64" "$build/bench/first_call.exe" --drop-cache >/dev/null
     $pin "$WINE64" "$build/bench/first_call.exe"
     $pin "$WINE64" "$build/bench/first_call.exe"
