@@ -287,6 +287,22 @@ HRESULT AddDisplayName(SchemaDocument& doc, IXMLDOMElement* parent, const wchar_
                        nullptr, displayText);
 }
 
+// An attribute in no namespace, set with one call of the engine.
+HRESULT SetPlainAttribute(IXMLDOMElement* element, const wchar_t* name, const wchar_t* text) {
+    const size_t nameLength = wcsnlen(name, kMaxNameLength);
+    if (nameLength >= kMaxNameLength)
+        return E_INVALIDARG;
+    UniqueBstr attributeName;
+    RETURN_IF_FAILED(ToBstr(std::wstring_view(name, nameLength), &attributeName));
+    UniqueBstr value;
+    RETURN_IF_FAILED(ToBstr(text, &value));
+    VARIANT variant;
+    VariantInit(&variant);
+    variant.vt = VT_BSTR;
+    variant.bstrVal = value.get();  // borrowed: setAttribute copies it
+    return element->setAttribute(attributeName.get(), variant);
+}
+
 void Hand(ComPtr<IXMLDOMElement>&& element, ComPtr<IXMLDOMElement>* out) {
     if (out)
         *out = std::move(element);
@@ -467,6 +483,8 @@ HRESULT SetSchemaAttribute(SchemaDocument& doc, IXMLDOMElement* element, const w
                            const wchar_t* text) {
     if (!doc.document || !element || IsEmpty(name) || !text)
         return E_INVALIDARG;
+    if (IsEmpty(uri))
+        return SetPlainAttribute(element, name, text);
     UniqueBstr qname;
     RETURN_IF_FAILED(MakeQName(doc, element, uri, name, &qname));
     UniqueBstr uriText;
