@@ -12,28 +12,29 @@
 namespace qelt {
 
 // A short list of fixed capacity, filled in offer order.
-template <typename T, int Capacity> struct OfferedList {
-  int count = 0;
-  T items[Capacity];
+template <typename T, int Capacity>
+struct OfferedList {
+    int count = 0;
+    T items[Capacity];
 
-  const T *begin() const { return items; }
-  const T *end() const { return items + count; }
-  void Add(const T &item) { items[count++] = item; }
+    const T* begin() const { return items; }
+    const T* end() const { return items + count; }
+    void Add(const T& item) { items[count++] = item; }
 };
 
 // Positions in the model's paper list.
 using OfferedPapers = OfferedList<int, kMaxPapers>;
-OfferedPapers PapersOffered(const ModelEntry &model, bool finisherInstalled);
+OfferedPapers PapersOffered(const ModelEntry& model, bool finisherInstalled);
 
 struct OfferedSource {
-  int position;         // in the model's source list
-  const SourceRow *row; // of the source table
+    int position;          // in the model's source list
+    const SourceRow* row;  // of the source table
 };
 using OfferedSources = OfferedList<OfferedSource, kMaxListItems>;
-OfferedSources SourcesOffered(const ModelInfo &info, uint16_t sourceOption);
+OfferedSources SourcesOffered(const ModelInfo& info, uint16_t sourceOption);
 
 // sourceOption: optional trays in the low byte, 0x100 for the large-capacity
 // feeder.
 bool SourceInstalled(int sourceId, uint16_t sourceOption);
 
-} // namespace qelt
+}  // namespace qelt
