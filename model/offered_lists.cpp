@@ -10,6 +10,11 @@ constexpr uint32_t kDeliveryBins = 0x000E0000;
 
 }  // namespace
 
+// The finisher delivers only papers whose descriptor names one of its output bins.
+bool PaperDeliverable(const ModelEntry& model, int index, bool finisherInstalled) {
+    return !finisherInstalled || (PaperDescriptorOfIndex(model, index) & kDeliveryBins);
+}
+
 // The papers of the model's list in list order, without positions that name no
 // paper and without the free size 264 (the user-defined papers stand for it).
 // With the finisher installed only the papers it can deliver, those whose
@@ -21,9 +26,8 @@ OfferedPapers PapersOffered(const ModelEntry& model, bool finisherInstalled) {
         const int id = PaperIdOfIndex(info, i);
         if (id == 0 || id == kPaperFreeSize264)
             continue;
-        if (finisherInstalled && !(PaperDescriptorOfIndex(model, i) & kDeliveryBins))
-            continue;
-        papers.Add(i);
+        if (PaperDeliverable(model, i, finisherInstalled))
+            papers.Add(i);
     }
     return papers;
 }

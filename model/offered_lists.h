@@ -22,6 +22,10 @@ struct OfferedList {
     void Add(const T& item) { items[count++] = item; }
 };
 
+// Whether the paper at a position of the model's paper list can be delivered: always without the
+// finisher, with it only to one of its output bins.
+bool PaperDeliverable(const ModelEntry& model, int index, bool finisherInstalled);
+
 // Positions in the model's paper list.
 using OfferedPapers = OfferedList<int, kMaxPapers>;
 OfferedPapers PapersOffered(const ModelEntry& model, bool finisherInstalled);
