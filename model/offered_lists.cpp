@@ -15,10 +15,9 @@ bool PaperDeliverable(const ModelEntry& model, int index, bool finisherInstalled
     return !finisherInstalled || (PaperDescriptorOfIndex(model, index) & kDeliveryBins);
 }
 
-// The papers of the model's list in list order, without positions that name no
-// paper and without the free size 264 (the user-defined papers stand for it).
-// With the finisher installed only the papers it can deliver, those whose
-// descriptor names one of its output bins, are offered.
+// The papers of the model's list in list order, without positions that name no paper, without the
+// free size 264 (the user-defined papers stand for it) and without the papers the installed
+// finisher could not deliver.
 OfferedPapers PapersOffered(const ModelEntry& model, bool finisherInstalled) {
     OfferedPapers papers;
     const ModelInfo& info = model.info;
@@ -32,9 +31,8 @@ OfferedPapers PapersOffered(const ModelEntry& model, bool finisherInstalled) {
     return papers;
 }
 
-// The automatic source first, wherever the model lists it, then the model's
-// other sources in list order as far as they are installed. Positions that name
-// no source are left out.
+// The automatic source first, wherever the model lists it, then the model's other sources in list
+// order as far as they are installed. Positions that name no source are left out.
 OfferedSources SourcesOffered(const ModelInfo& info, uint16_t sourceOption) {
     OfferedSources sources;
     const int count = info.sourceCount < kMaxListItems ? info.sourceCount : kMaxListItems;
@@ -51,9 +49,8 @@ OfferedSources SourcesOffered(const ModelInfo& info, uint16_t sourceOption) {
     return sources;
 }
 
-// The large-capacity feeder (258) by its bit; the optional trays 259 to 262 by
-// their number, the first tray needing one installed, the fourth four. Every
-// other source is part of the printer.
+// The large-capacity feeder (258) by its bit; the optional trays 259 to 262 by their number, the
+// first tray needing one installed, the fourth four. Every other source is part of the printer.
 bool SourceInstalled(int sourceId, uint16_t sourceOption) {
     const int trays = sourceOption & 0xFF;
     switch (sourceId) {

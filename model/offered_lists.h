@@ -1,7 +1,6 @@
-// The papers and sources a printer offers, in the order every list of them
-// shows them (the capability queries, the print capabilities document). What
-// the printer has installed, the finisher and the optional sources, is passed
-// in by the caller.
+// The papers and sources a printer offers, in the order every list of them shows them (the
+// capability queries, the print capabilities document, the Setup tab). What the printer has
+// installed, the finisher and the optional sources, is passed in by the caller.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +36,7 @@ struct OfferedSource {
 using OfferedSources = OfferedList<OfferedSource, kMaxListItems>;
 OfferedSources SourcesOffered(const ModelInfo& info, uint16_t sourceOption);
 
-// sourceOption: optional trays in the low byte, 0x100 for the large-capacity
-// feeder.
+// sourceOption: optional trays in the low byte, 0x100 for the large-capacity feeder.
 bool SourceInstalled(int sourceId, uint16_t sourceOption);
 
 }  // namespace qelt

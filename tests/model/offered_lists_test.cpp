@@ -14,13 +14,12 @@
 namespace qelt {
 namespace {
 
-// Master paper rows of the sample table and the source rows the fixture model
-// lists.
+// Rows of the sample master paper table, and a row past its end.
 constexpr int kRowA4 = 0, kRowA5 = 1, kRowLetter = 5, kRowFreeSize264 = 15, kRowPastTable = 40;
 
-// A small model: its paper list holds A4, A5, the free size 264, a row past the
-// master table and Letter; its source list puts the automatic source behind
-// tray 1 and two optional trays, and has a position that names no source.
+// A small model: its paper list holds A4, A5, the free size 264, a row past the master table and
+// Letter; its source list puts the automatic source behind tray 1 and two optional trays, and has a
+// position that names no source.
 std::unique_ptr<ModelEntry> FixtureModel() {
     auto m = std::make_unique<ModelEntry>();
     const int papers[] = {kRowA4, kRowA5, kRowFreeSize264, kRowPastTable, kRowLetter};
@@ -29,8 +28,7 @@ std::unique_ptr<ModelEntry> FixtureModel() {
     m->paperDescriptors[kRowA4] = 0x00020000;
     m->paperDescriptors[kRowLetter] = 0x00080000;
     m->paperDescriptors[kRowFreeSize264] = 0x000E0000;
-    // Source rows: 0 automatic (7), 1 tray 1, 2-5 optional trays 259-262, 6
-    // feeder 258, 7 manual (4).
+    // Source rows: 0 automatic (7), 1 tray 1, 2-5 optional trays 259-262, 6 feeder 258, 7 manual (4).
     const int sources[] = {1, 2, 3, 0, 4, 5, 6, -1, 7};
     m->info.sourceCount = static_cast<int16_t>(std::size(sources));
     std::copy(std::begin(sources), std::end(sources), m->info.sourceList);
