@@ -126,7 +126,7 @@ HRESULT WritePageMediaSize(SchemaDocument& doc, const DisplayStrings& strings, P
     const ModelEntry& model = *s.model;
     const ModelInfo& info = model.info;
     const CustomSize custom = PrinterCustomSize(level2, *info2, s);
-    const bool finisher = (info.wFinisherType & kFinisherInstalled) != 0;
+    const bool finisher = FinisherInstalled(s);
     const DEVMODEW& bound = s.boundSettings.dm;
 
     PaperSize current = PaperDimensionsOfIndex(info, 0);
@@ -174,7 +174,7 @@ HRESULT WritePageMediaSize(SchemaDocument& doc, const DisplayStrings& strings, P
 HRESULT WriteCustomSizeParameters(SchemaDocument& doc, const DisplayStrings& strings, const ProviderState& s) {
     int maxWidth = 297000, minWidth = 64000, maxLength = 1320800, minLength = 90000;
     if (s.model) {
-        const LimitSet limits = LimitsInForce(*s.model);
+        const LimitSet limits = LimitsInForce(*s.model, FinisherInstalled(s));
         maxWidth = limits.maxWidth * kMicronsPerTenthMm;
         minWidth = limits.minWidth * kMicronsPerTenthMm;
         maxLength = limits.maxLength * kMicronsPerTenthMm;
