@@ -108,7 +108,7 @@ int wmain(int argc, wchar_t** argv) {
     input.dm.dmFields |= DM_PAPERSIZE | DM_COPIES | DM_PRINTQUALITY;
     Report("merge into a default record", 500, [&] {
         qelt::SettingsRecord current = record;
-        qelt::MergeSettings(&current, &input.dm, model.get(), nullptr);
+        qelt::MergeSettings(&current, &input.dm, *model, nullptr);
     });
 
     // One process serving many models: the per-call cost (ensure the model, build its default

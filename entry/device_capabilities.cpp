@@ -84,7 +84,8 @@ private:
 
     PrinterContext printer_;
     const wchar_t* name_;
-    std::unique_ptr<ModelEntry> model_;
+    const ModelEntry* model_ = nullptr;
+    bool finisherInstalled_ = false;  // the finisher the assembled record reports
     std::unique_ptr<SettingsRecord> record_;
     UniqueResourceModule strings_;
 };
@@ -105,8 +106,9 @@ bool CapabilityQuery::Assemble(const DEVMODEW* devmode) {
     if (!AssembleRecord(printer_, recipe, record_.get()))
         return false;
     // The finisher's paper filter and free-size limits follow the installed finisher.
-    model_ = ModelWithFinisher(*printer_.Model(), record_->priv.DeviceOption & 0x01);
-    return model_ != nullptr;
+    model_ = printer_.Model();
+    finisherInstalled_ = record_->priv.DeviceOption & 0x01;
+    return true;
 }
 
 // Display names in the user's language, for the indexes that answer with names; without the
@@ -133,11 +135,11 @@ DWORD CapabilityQuery::Answer(WORD index, void* output) {
         case DC_PAPERNAMES:
             return PaperList(index, output);
         case DC_MINEXTENT: {
-            const LimitSet l = LimitsInForce(*model_);
+            const LimitSet l = LimitsInForce(*model_, finisherInstalled_);
             return MAKELONG(l.minWidth, l.minLength);
         }
         case DC_MAXEXTENT: {
-            const LimitSet l = LimitsInForce(*model_);
+            const LimitSet l = LimitsInForce(*model_, finisherInstalled_);
             return MAKELONG(l.maxWidth, l.maxLength);
         }
         case DC_BINS:
@@ -235,7 +237,8 @@ void CapabilityQuery::AddUserPapers(WORD index, AnswerBuffer* answer) const {
                                                        : kPaperNameChars * sizeof(wchar_t);
     RefreshUserPaperCache();
     std::vector<BYTE> records(kMaxUserPapers * recordBytes);
-    const int count = QueryUserPapers(model_.get(), selector, records.data(), records.size(), 0);
+    const LimitSet limits = LimitsInForce(*model_, finisherInstalled_);
+    const int count = QueryUserPapers(&limits, selector, records.data(), records.size(), 0);
     answer->AddMany(records.data(), std::clamp(count, 0, kMaxUserPapers));
 }
 
@@ -249,7 +252,7 @@ DWORD CapabilityQuery::PaperList(WORD index, void* output) {
     AnswerBuffer answer(itemBytes);
     {
         CriticalSectionLock lock(&Module().modelTableLock);  // the names may be reloaded meanwhile
-        for (const int i : PapersOffered(*model_, info.wFinisherType & kFinisherInstalled))
+        for (const int i : PapersOffered(*model_, finisherInstalled_))
             AddPaper(index, i, PaperIdOfIndex(info, i), &answer);
     }
     AddUserPapers(index, &answer);
@@ -283,7 +286,7 @@ DWORD CapabilityQuery::Sources(WORD index, void* output) {
 // The dpi of the quality levels up to the first one the model does not offer, each once, in
 // ascending order. Models whose default is a quality level answer -1.
 DWORD CapabilityQuery::Resolutions(void* output) {
-    if (DefaultResolution(model_.get()) < 0)
+    if (DefaultResolution(model_) < 0)
         return kNotAnswered;
     std::vector<int> dpis;
     for (int level = -4; level <= -1; ++level) {

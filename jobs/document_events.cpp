@@ -48,12 +48,6 @@ struct EventPrinter {
     VersionStamp stamp;
 };
 
-// The model's entry, copied for a merge into a record the DC already has.
-std::unique_ptr<ModelEntry> ModelCopy(const EventPrinter& p, const SettingsRecord& record) {
-    const ModelEntry* model = p.context.Model();
-    return model ? ModelWithFinisher(*model, (record.priv.DeviceOption & 0x01) != 0) : nullptr;
-}
-
 void RefreshOptions(const EventPrinter& p, SettingsRecord* record) {
     RefreshPrinterOptions(p.handle, p.pi2->pPrinterName, p.context.Options(), record);
 }
@@ -198,8 +192,8 @@ void CreateOrResetPost(const EventPrinter& p, JobContext* c, HDC dc, int event, 
     LowerEventsInProgress();
     const DEVMODEW* record = in ? *static_cast<DEVMODEW**>(in) : nullptr;
     if (record && record != &c->settings.dm) {
-        if (auto model = ModelCopy(p, c->settings)) {
-            MergeSettings(&c->settings, record, model.get(), p.handle);
+        if (const ModelEntry* model = p.context.Model()) {
+            MergeSettings(&c->settings, record, *model, p.handle);
             RefreshOptions(p, &c->settings);
         }
     }

@@ -15,6 +15,10 @@
 namespace qelt {
 namespace {
 
+// The default record describes the model as its files do: no finisher is installed yet (the
+// installed options arrive with the printer's data afterwards).
+constexpr bool kBuiltWithoutFinisher = false;
+
 constexpr int kNupPages[] = {1, 2, 4, 6, 8, 9, 16};
 constexpr int kNupAcross[] = {1, 1, 2, 2, 2, 3, 4};
 constexpr int kNupDown[] = {1, 2, 2, 3, 4, 3, 4};
@@ -279,10 +283,10 @@ void BuildDefaultRecordFromModel(const ModelEntry& model,
     p.dwAvailMemory = ((caps & Cap::ResidentFont) ? 3316 : 3496) - (dpi == 300 ? 160 : dpi == 600 ? 320 : 480);
 
     // 18. Paper size: the default paper when the model does not offer the paper.
-    if (PaperIndexOfId(model, r.dm.dmPaperSize) == -1)
+    if (PaperIndexOfId(model, r.dm.dmPaperSize, kBuiltWithoutFinisher) == -1)
         r.dm.dmPaperSize = static_cast<short>(defaultPaper);
     PaperSize defaultSize = DefaultPaperSize300(m);
-    if (!InLimits(p.wCustomWidth, p.wCustomLength, LimitsInForce(model))) {
+    if (!InLimits(p.wCustomWidth, p.wCustomLength, LimitsInForce(model, kBuiltWithoutFinisher))) {
         p.wCustomWidth = static_cast<int16_t>(defaultSize.width);
         p.wCustomLength = static_cast<int16_t>(defaultSize.length);
         p.wFitPaperWidth = static_cast<uint16_t>(defaultSize.width);
@@ -298,7 +302,7 @@ void BuildDefaultRecordFromModel(const ModelEntry& model,
         page = {user.width, user.length};
         r.dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
     } else {
-        page = PaperDimensionsOfIndex(m, PaperIndexOfId(model, paper));
+        page = PaperDimensionsOfIndex(m, PaperIndexOfId(model, paper, kBuiltWithoutFinisher));
     }
     r.dm.dmPaperWidth = static_cast<short>(page.width);
     r.dm.dmPaperLength = static_cast<short>(page.length);

@@ -33,7 +33,7 @@ int MediaRowOfIndex(const ModelEntry& model, int index) {
 
 }  // namespace
 
-int PaperIndexOfId(const ModelEntry& model, int id) {
+int PaperIndexOfId(const ModelEntry& model, int id, bool finisherInstalled) {
     if (id == 0)
         return -1;
     for (int i = 0; i < model.info.paperCount && i < kMaxPapers; ++i)
@@ -42,7 +42,7 @@ int PaperIndexOfId(const ModelEntry& model, int id) {
     if (id >= kFirstUserPaper) {
         UserPaper p;
         if (FindUserPaper(id, &p)) {
-            LimitSet l = LimitsInForce(model);
+            LimitSet l = LimitsInForce(model, finisherInstalled);
             if (p.width >= l.minWidth && p.width <= l.maxWidth && p.length >= l.minLength && p.length <= l.maxLength)
                 return -2;
         }
@@ -92,11 +92,11 @@ uint32_t PaperDescriptorOfIndex(const ModelEntry& model, int index) {
 }
 
 // User papers (356 and above) are fitted like the custom size 256.
-int FitPaperOfId(const ModelEntry& model, int id) {
+int FitPaperOfId(const ModelEntry& model, int id, bool finisherInstalled) {
     int asked = id;
     if (id >= kFirstUserPaper)
         id = kPaperCustom;
-    int index = PaperIndexOfId(model, id);
+    int index = PaperIndexOfId(model, id, finisherInstalled);
     if (index >= 0 && (PaperDescriptorOfIndex(model, index) & 0x100))
         return asked;
     return DefaultPaperId(model.info);
@@ -282,8 +282,8 @@ int DefaultResolution(const ModelEntry* model) {
     return q < 0 ? -3 : 600;
 }
 
-LimitSet LimitsInForce(const ModelEntry& model) {
-    bool finisher = (model.info.dwCaps & Cap::A3Printer) && (model.info.wFinisherType & kFinisherInstalled);
+LimitSet LimitsInForce(const ModelEntry& model, bool finisherInstalled) {
+    const bool finisher = (model.info.dwCaps & Cap::A3Printer) && finisherInstalled;
     return model.limits[finisher ? kLimitsFinisher : kLimitsFreeSize].portrait;
 }
 

@@ -12,7 +12,8 @@
 namespace qelt {
 
 // Papers.
-int PaperIndexOfId(const ModelEntry& model, int id);   // -2: a user paper within the limits
+// -2: a user paper within the free-size limits in force (see LimitsInForce).
+int PaperIndexOfId(const ModelEntry& model, int id, bool finisherInstalled);
 int PaperIdOfIndex(const ModelInfo& info, int index);  // 0 past the list
 const PaperRow* PaperRowOfIndex(const ModelInfo& info, int index);  // null past the list
 int DefaultPaperId(const ModelInfo& info);
@@ -22,7 +23,7 @@ PaperSize PrintableAreaOfIndex(const ModelInfo& info, int index, bool landscape)
 // inches when dispType is non-zero.
 std::wstring PaperNameOfIndex(const ModelInfo& info, int index, int width, int length, int dispType);
 uint32_t PaperDescriptorOfIndex(const ModelEntry& model, int index);  // default paper when past
-int FitPaperOfId(const ModelEntry& model, int id);
+int FitPaperOfId(const ModelEntry& model, int id, bool finisherInstalled);
 // The name string of an envelope paper on a model with the envelope mode (papers 73, 74, 91 and
 // 271: strings 336 to 339); 0 for other papers.
 int EnvelopeModeNameId(int paperId);
@@ -58,6 +59,6 @@ int DefaultResolution(const ModelEntry* model);
 
 // The free-size limits in force: the finisher set on A3 models while the finisher is installed,
 // otherwise the free-size set (portrait numbers).
-LimitSet LimitsInForce(const ModelEntry& model);
+LimitSet LimitsInForce(const ModelEntry& model, bool finisherInstalled);
 
 }  // namespace qelt

@@ -1,8 +1,5 @@
 #include "model/printer_context.h"
 
-#include <memory>
-#include <new>
-
 #include "model/default_record.h"
 #include "model/model_table.h"
 #include "model/working_record.h"
@@ -36,17 +33,6 @@ const InstalledOptions& PrinterContext::Options() const {
     return *options_;
 }
 
-std::unique_ptr<ModelEntry> ModelWithFinisher(const ModelEntry& model, bool finisherInstalled) {
-    std::unique_ptr<ModelEntry> copy(new (std::nothrow) ModelEntry(model));
-    if (!copy)
-        return copy;
-    if (finisherInstalled)
-        copy->info.wFinisherType |= kFinisherInstalled;
-    else
-        copy->info.wFinisherType &= ~kFinisherInstalled;
-    return copy;
-}
-
 namespace {
 
 // A model without Collate whose printer collates by itself leaves collation to the printer.
@@ -78,14 +64,12 @@ bool AssembleRecord(const PrinterContext& context,
     const ModelEntry* model = context.Ready() ? context.Model() : nullptr;
     if (!model)
         return false;
-    // The merges adjust the finisher state of the model they work with.
-    auto working = std::make_unique<ModelEntry>(*model);
     BuildDefaultRecordFromModel(*model, context.DriverName(),
                                 recipe.deviceName ? recipe.deviceName : context.PrinterName(), context.Spool(), out);
     WriteStamp(out, context.Stamp());
 
     if (MergesStored(context, recipe))
-        MergeSettings(out, &context.StoredRecord()->dm, working.get(), context.Spool());
+        MergeSettings(out, &context.StoredRecord()->dm, *model, context.Spool());
     // A stored default of other data versions leaves the default as built.
     if (recipe.settleDefault && (!context.Info().pDevMode || context.StoredIsCurrent())) {
         SettleCollation(*model, out);
@@ -95,7 +79,7 @@ bool AssembleRecord(const PrinterContext& context,
     seen.defaultFields = out->dm.dmFields;
 
     if (recipe.callerRecord) {
-        MergeSettings(out, recipe.callerRecord, working.get(), context.Spool());
+        MergeSettings(out, recipe.callerRecord, *model, context.Spool());
         seen.mergedFields = out->dm.dmFields;
         if (recipe.settleDefault)
             UprightPaper82(out);

@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <optional>
 
 #include "model/model_info.h"
@@ -93,9 +92,5 @@ bool AssembleRecord(const PrinterContext& context,
                     const RecordRecipe& recipe,
                     SettingsRecord* out,
                     AssemblyTrace* trace = nullptr);
-
-// A copy of the model whose finisher state (the paper filter and free-size limits that follow an
-// installed finisher) is the one given; null without memory.
-std::unique_ptr<ModelEntry> ModelWithFinisher(const ModelEntry& model, bool finisherInstalled);
 
 }  // namespace qelt

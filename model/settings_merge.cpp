@@ -105,15 +105,15 @@ void SetPaperDimensions(SettingsRecord* r, PaperSize size) {
 }
 
 // The default paper's id and dimensions.
-void SetDefaultPaper(SettingsRecord* r, const ModelEntry& m) {
+void SetDefaultPaper(SettingsRecord* r, const ModelEntry& m, bool finisher) {
     int id = DefaultPaperId(m.info);
     r->dm.dmPaperSize = static_cast<short>(id);
-    SetPaperDimensions(r, PaperDimensionsOfIndex(m.info, PaperIndexOfId(m, id)));
+    SetPaperDimensions(r, PaperDimensionsOfIndex(m.info, PaperIndexOfId(m, id, finisher)));
 }
 
-void ApplyPaperRule(SettingsRecord* r, const SettingsRecord& in, const ModelEntry& m) {
+void ApplyPaperRule(SettingsRecord* r, const SettingsRecord& in, const ModelEntry& m, bool finisher) {
     const int id = in.dm.dmPaperSize;
-    const int index = PaperIndexOfId(m, id);
+    const int index = PaperIndexOfId(m, id, finisher);
     UserPaper user;
     if (index >= 0) {
         r->dm.dmPaperSize = static_cast<short>(id);
@@ -129,16 +129,16 @@ void ApplyPaperRule(SettingsRecord* r, const SettingsRecord& in, const ModelEntr
         r->dm.dmPaperSize = static_cast<short>(id);
         SetPaperDimensions(r, {user.width, user.length});
     } else {
-        SetDefaultPaper(r, m);
+        SetDefaultPaper(r, m, finisher);
     }
 
     PrivateSettings& p = r->priv;
     if (p.dwFinishingMode == 1) {
         // A booklet is printed on its output paper: fit to page whenever the size needs it.
-        if (!(p.fitpage & 0x01) && FitPaperOfId(m, r->dm.dmPaperSize) != r->dm.dmPaperSize)
+        if (!(p.fitpage & 0x01) && FitPaperOfId(m, r->dm.dmPaperSize, finisher) != r->dm.dmPaperSize)
             p.fitpage |= 0x01;
         if (p.fitpage & 0x01) {
-            int fit = FitPaperOfId(m, p.dwFitPaper);
+            int fit = FitPaperOfId(m, p.dwFitPaper, finisher);
             if (fit != p.dwFitPaper) {
                 p.dwFitPaper = fit;
                 p.fitpage &= ~0x10u;
@@ -150,10 +150,10 @@ void ApplyPaperRule(SettingsRecord* r, const SettingsRecord& in, const ModelEntr
             u = kPaperCustom;
         int allowed;
         if (p.sDup_Manual == 0) {
-            allowed = FitPaperOfId(m, u);
+            allowed = FitPaperOfId(m, u, finisher);
         } else {
-            int listed = PaperIndexOfId(m, u) >= 0 ? u : DefaultPaperId(m.info);
-            allowed = (PaperDescriptorOfIndex(m, PaperIndexOfId(m, listed)) & Tray::ManualDuplex) ? listed
+            int listed = PaperIndexOfId(m, u, finisher) >= 0 ? u : DefaultPaperId(m.info);
+            allowed = (PaperDescriptorOfIndex(m, PaperIndexOfId(m, listed, finisher)) & Tray::ManualDuplex) ? listed
                                                                                                   : DefaultPaperId(m.info);
         }
         if (allowed != u)
@@ -240,8 +240,8 @@ uint32_t RequiredFinishingBit(int outputBin, uint32_t option) {
 
 // Clamps the record's free size to the limits in force, writing clamped values to the custom
 // size too.
-void ClampFreeSize(SettingsRecord* r, const ModelEntry& m) {
-    const LimitSet lim = LimitsInForce(m);
+void ClampFreeSize(SettingsRecord* r, const ModelEntry& m, bool finisher) {
+    const LimitSet lim = LimitsInForce(m, finisher);
     const short w = static_cast<short>(std::clamp<int>(r->dm.dmPaperWidth, lim.minWidth, std::max(lim.minWidth, lim.maxWidth)));
     const short l = static_cast<short>(std::clamp<int>(r->dm.dmPaperLength, lim.minLength, std::max(lim.minLength, lim.maxLength)));
     if (w != r->dm.dmPaperWidth)
@@ -252,7 +252,7 @@ void ClampFreeSize(SettingsRecord* r, const ModelEntry& m) {
 
 // The normalisation of the tray, output bin and finishing fields against the descriptors of the
 // paper and the medium.
-void NormalizePaperHandling(SettingsRecord* r, const ModelEntry& m) {
+void NormalizePaperHandling(SettingsRecord* r, const ModelEntry& m, bool finisherInstalled) {
     PrivateSettings& p = r->priv;
     int paper = (p.fitpage & 0x01) ? p.dwFitPaper : r->dm.dmPaperSize;
     // An id the user-paper store does not know is not a user paper: it is not in the list either,
@@ -263,9 +263,9 @@ void NormalizePaperHandling(SettingsRecord* r, const ModelEntry& m) {
         p.DispType = user.unit ? 1 : 0;
         paper = user.freeSize ? kPaperFree264 : kPaperCustom;
     }
-    int paperIndex = PaperIndexOfId(m, paper);
+    int paperIndex = PaperIndexOfId(m, paper, finisherInstalled);
     if (paperIndex < 0)
-        paperIndex = PaperIndexOfId(m, DefaultPaperId(m.info));
+        paperIndex = PaperIndexOfId(m, DefaultPaperId(m.info), finisherInstalled);
     const uint32_t s = PaperDescriptorOfIndex(m, paperIndex);
     uint32_t v = MediaDescriptorOfIndex(m, MediaIndexOfId(m, p.wMediaType));
     uint32_t t = TrayBitOfSource(r->dm.dmDefaultSource);
@@ -357,7 +357,7 @@ bool ModelIdUsesTray257ForManualFeed(int id) {
     return (id >= 38 && id <= 40) || id == 42 || id == 43 || (id >= 45 && id <= 51) || (id >= 58 && id <= 60);
 }
 
-int PosterDirection(const SettingsRecord& r, const ModelEntry& m) {
+int PosterDirection(const SettingsRecord& r, const ModelEntry& m, bool finisherInstalled) {
     const PrivateSettings& p = r.priv;
     if (!(p.dwPosterFlags & 0x1))
         return (p.dwPosterFlags & 0x2) ? 1 : 2;
@@ -365,7 +365,7 @@ int PosterDirection(const SettingsRecord& r, const ModelEntry& m) {
     auto pageOf = [&](int id, int width, int length) -> PaperSize {
         if (IsRecordSizedPaper(id))
             return {To300(width), To300(length)};
-        return PrintableAreaOfIndex(m.info, PaperIndexOfId(m, id), landscape);
+        return PrintableAreaOfIndex(m.info, PaperIndexOfId(m, id, finisherInstalled), landscape);
     };
     const PaperSize page = pageOf(r.dm.dmPaperSize, r.dm.dmPaperWidth, r.dm.dmPaperLength);
     const long long f = landscape ? page.length : page.width;
@@ -382,7 +382,7 @@ int PosterDirection(const SettingsRecord& r, const ModelEntry& m) {
     return std::min(a, b) < std::min(c, d) ? 2 : 1;
 }
 
-void NormalizeSettings(SettingsRecord* r, const ModelEntry& m) {
+void NormalizeSettings(SettingsRecord* r, const ModelEntry& m, bool finisher) {
     const uint32_t caps = m.info.dwCaps;
     DEVMODEW& dm = r->dm;
     PrivateSettings& p = r->priv;
@@ -404,9 +404,9 @@ void NormalizeSettings(SettingsRecord* r, const ModelEntry& m) {
     // 3. Free sizes stay within the limits in force (263 and 264 as well as 256).
     if (Has(dm.dmFields, DM_PAPERWIDTH) || Has(dm.dmFields, DM_PAPERLENGTH)) {
         dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
-        ClampFreeSize(r, m);
+        ClampFreeSize(r, m, finisher);
     } else if (dm.dmPaperSize == kPaperFree263 || dm.dmPaperSize == kPaperFree264) {
-        ClampFreeSize(r, m);
+        ClampFreeSize(r, m, finisher);
     }
 
     // 4-6.
@@ -417,7 +417,7 @@ void NormalizeSettings(SettingsRecord* r, const ModelEntry& m) {
         const bool hbr1200 = p.PrintMode == 1 && ResolveResolution(m.info, &quality).dpi == 1200;
         p.fHbrModeEff = static_cast<int16_t>(hbr1200 ? p.fHbrMode * 2 : p.fHbrMode);
     }
-    if (PaperIndexOfId(m, kPaperFree264) < 0)
+    if (PaperIndexOfId(m, kPaperFree264, finisher) < 0)
         p.fUserDefPaper = 0;
     ResetUnless(&p.PrDensity, InRange(p.PrDensity, 1, 5), -3);
     ResetUnless(&p.wAux460, InRange(p.wAux460, 0, 1), 0);
@@ -469,7 +469,7 @@ void NormalizeSettings(SettingsRecord* r, const ModelEntry& m) {
     p.dwRegistColor &= 0x00FFFFFF;
     ResetUnless(&p.OverlapWidth, InRange(p.OverlapWidth, 0, 200), 0);
     if (p.dwPosterFlags & 0x1) {
-        if (PosterDirection(*r, m) == 1)
+        if (PosterDirection(*r, m, finisher) == 1)
             p.dwPosterFlags |= 0x2;
         else
             p.dwPosterFlags &= ~0x2u;
@@ -531,15 +531,14 @@ void NormalizeSettings(SettingsRecord* r, const ModelEntry& m) {
                              : dm.dmDefaultSource;
 
     // 17-23.
-    NormalizePaperHandling(r, m);
+    NormalizePaperHandling(r, m, finisher);
 }
 
-void MergeSettings(SettingsRecord* r, const DEVMODEW* input, ModelEntry* model, HANDLE printer) {
+void MergeSettings(SettingsRecord* r, const DEVMODEW* input, const ModelEntry& model, HANDLE printer) {
     MergeSettings(r, input, model, SpoolAcceptance(printer));
 }
 
-void MergeSettings(SettingsRecord* r, const DEVMODEW* input, ModelEntry* model, const SpoolAcceptance& spool) {
-    ModelEntry& m = *model;
+void MergeSettings(SettingsRecord* r, const DEVMODEW* input, const ModelEntry& m, const SpoolAcceptance& spool) {
     DEVMODEW& dm = r->dm;
     PrivateSettings& p = r->priv;
 
@@ -569,10 +568,8 @@ void MergeSettings(SettingsRecord* r, const DEVMODEW* input, ModelEntry* model, 
     ResetUnless(&p.fitpage, !(p.fitpage & ~0x13u), 0);
     if (p.DeviceOption & 0xFFD4)
         p.DeviceOption &= 0x2B;
-    if (p.DeviceOption & 0x01)
-        m.info.wFinisherType |= kFinisherInstalled;
-    else
-        m.info.wFinisherType &= ~kFinisherInstalled;
+    // The paper filter and the free-size limits follow the finisher these options report.
+    const bool finisher = p.DeviceOption & 0x01;
     if (!(p.DeviceOption & 0x02)) {
         if (p.wJobType == 2)
             p.wJobType = 0;
@@ -610,11 +607,11 @@ void MergeSettings(SettingsRecord* r, const DEVMODEW* input, ModelEntry* model, 
 
     // 12-13. Paper and free sizes.
     if (Has(fields, DM_PAPERSIZE))
-        ApplyPaperRule(r, in, m);
+        ApplyPaperRule(r, in, m, finisher);
     if (dm.dmPaperSize == kPaperCustom) {
         dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
         if (Has(fields, DM_PAPERWIDTH | DM_PAPERLENGTH)) {
-            const LimitSet lim = LimitsInForce(m);
+            const LimitSet lim = LimitsInForce(m, finisher);
             if (InRange(in.dm.dmPaperWidth, lim.minWidth, lim.maxWidth) &&
                 InRange(in.dm.dmPaperLength, lim.minLength, lim.maxLength)) {
                 dm.dmPaperWidth = in.dm.dmPaperWidth;
@@ -637,7 +634,7 @@ void MergeSettings(SettingsRecord* r, const DEVMODEW* input, ModelEntry* model, 
         dm.dmYResolution = in.dm.dmYResolution;
 
     // 19.
-    NormalizeSettings(r, m);
+    NormalizeSettings(r, m, finisher);
 }
 
 namespace {

@@ -14,21 +14,24 @@
 
 namespace qelt {
 
-// Merges input into current and normalises the result. model is a working copy of the model's
-// entry (its finisher state follows the record's installed options). printer serves the rules
-// that ask the spooler; without one the printer is opened by the record's device name.
-void MergeSettings(SettingsRecord* current, const DEVMODEW* input, ModelEntry* model, HANDLE printer);
-void MergeSettings(SettingsRecord* current, const DEVMODEW* input, ModelEntry* model, const SpoolAcceptance& spool);
+// Merges input into current and normalises the result. The finisher state (paper filter and
+// free-size limits) is the one the merged record's installed options report. printer serves the
+// rules that ask the spooler; without one the printer is opened by the record's device name.
+void MergeSettings(SettingsRecord* current, const DEVMODEW* input, const ModelEntry& model, HANDLE printer);
+void MergeSettings(SettingsRecord* current,
+                   const DEVMODEW* input,
+                   const ModelEntry& model,
+                   const SpoolAcceptance& spool);
 
 // The models whose manual feed is effectively tray 257 while the multi-purpose tray is not handled
 // as manual feed.
 bool ModelIdUsesTray257ForManualFeed(int modelId);
 
-// The normalisation that follows every merge, on its own.
-void NormalizeSettings(SettingsRecord* record, const ModelEntry& model);
+// The normalisation that follows every merge, on its own, with the printer's finisher state.
+void NormalizeSettings(SettingsRecord* record, const ModelEntry& model, bool finisherInstalled);
 
 // Poster direction of the record: 1 or 2.
-int PosterDirection(const SettingsRecord& record, const ModelEntry& model);
+int PosterDirection(const SettingsRecord& record, const ModelEntry& model, bool finisherInstalled);
 
 // Installed options and environment values as one call reads them, in their reading order: the
 // first value the printer does not have ends the reading. The device options are masked with 0x2B.

@@ -290,7 +290,7 @@ bool FindUserPaper(int id, UserPaper* out) {
     return QueryUserPapers(nullptr, kUpEntry | kUpNoLimits, out, sizeof *out, id) != -1;
 }
 
-int QueryUserPapers(const ModelEntry* model, int selector, void* out, size_t outBytes, int id) {
+int QueryUserPapers(const LimitSet* limits, int selector, void* out, size_t outBytes, int id) {
     CriticalSectionLock lock(&Module().modelTableLock);
     HGLOBAL h = Module().userPaperCache;
     if (!h)
@@ -303,11 +303,11 @@ int QueryUserPapers(const ModelEntry* model, int selector, void* out, size_t out
     const auto* entries = reinterpret_cast<const UserPaper*>(p + sizeof(UserPaperCacheHeader));
     int count = std::clamp<int>(header->count, 0, static_cast<int>((blockBytes - sizeof *header) / sizeof(UserPaper)));
     int kind = selector & 0xFF;
-    LimitSet limits = model ? LimitsInForce(*model) : LimitSet{0x7FFFFFFF, 0x7FFFFFFF, 0, 0, 0, 0, 0, 0};
+    const LimitSet inForce = limits ? *limits : LimitSet{0x7FFFFFFF, 0x7FFFFFFF, 0, 0, 0, 0, 0, 0};
     auto kept = [&](const UserPaper& e) {
         if (selector & kUpNoLimits)
             return true;
-        bool inside = InsideLimits(e, limits);
+        bool inside = InsideLimits(e, inForce);
         return (selector & kUpOutsideLimits) ? !inside : inside;
     };
     size_t recordSize = RecordSize(kind);
@@ -324,7 +324,7 @@ int QueryUserPapers(const ModelEntry* model, int selector, void* out, size_t out
             if (o && recordSize && recordSize <= outBytes)
                 WriteRecord(kind, entries[k], o);
             result = k + 1 < count ? entries[k + 1].id : 0;
-            if (!InsideLimits(entries[k], limits))
+            if (!InsideLimits(entries[k], inForce))
                 result |= 0x8000;
             break;
         }

@@ -9,7 +9,7 @@
 
 namespace qelt {
 
-struct ModelEntry;
+struct LimitSet;
 
 #pragma pack(push, 1)
 struct UserPaper {
@@ -76,13 +76,13 @@ enum UserPaperSelector : int {
     kUpOutsideLimits = 0x200,  // keep the entries outside the limits instead
 };
 
-// Answers a query over the store. With id 0 every kept entry (inside the free-size limits in
-// force of the model, or all of them without a model) writes its record to out, one after the
+// Answers a query over the store. With id 0 every kept entry (inside the free-size limits
+// given, normally LimitsInForce, or all of them without limits) writes its record to out, one after the
 // other, and the result is the number of kept entries (except for selectors 11 and 15). With an
 // id only that entry is answered: the result is the id of the next entry (0 after the last),
 // with 0x8000 when the entry lies outside the limits, or -1 when the store lacks the id. At most
 // outBytes are written; records that do not fit are left out. -1 when the store is unavailable.
-int QueryUserPapers(const ModelEntry* model, int selector, void* out, size_t outBytes, int id);
+int QueryUserPapers(const LimitSet* limits, int selector, void* out, size_t outBytes, int id);
 
 // The display name of an entry: the name cut to 25 characters, then "w x l" and the unit
 // ("Photo 10x15 100.0 x 150.0mm", "Index 5x8 5.00 x 8.00in").

@@ -10,6 +10,7 @@
 #include "sheets/property_sheets.h"
 #include "sheets/sheet_context.h"
 #include "sheets/sheet_pages.h"
+#include "sheets/sheet_model.h"
 #include "sheets/sheet_records.h"
 #include "sheets/tab_pages.h"
 
@@ -67,10 +68,7 @@ bool FillDocumentContext(SheetContext* c, PPROPSHEETUI_INFO info, const DOCUMENT
     c->canEdit = (c->callerMode & kModeNoPermission) ? 0 : 1;
     c->workingRecord = c->savedRecord;
     UseRecord(c, &c->workingRecord);
-    if (c->savedRecord.priv.DeviceOption & 0x01)
-        c->model.info.wFinisherType |= kFinisherInstalled;
-    else
-        c->model.info.wFinisherType &= ~kFinisherInstalled;
+    SetFinisherInstalled(&c->model, c->savedRecord.priv.DeviceOption & 0x01);
     c->measureSystem = MeasureSystem();
     return true;
 }

@@ -11,6 +11,7 @@
 #include "model/settings_merge.h"
 #include "model/user_papers.h"
 #include "resources/resource_lookup.h"
+#include "sheets/sheet_model.h"
 
 namespace qelt {
 namespace {
@@ -44,7 +45,7 @@ bool IsRecordSized(int id) {
 Size PaperSizeOf(const ModelEntry& model, int id, int width, int length) {
     if (IsRecordSized(id))
         return {width, length};
-    const int index = PaperIndexOfId(model, id);
+    const int index = PaperIndexOfId(model, id, FinisherInstalled(model));
     if (index < 0 || index >= model.info.paperCount)
         return {width, length};
     const int row = model.info.paperList[index];
@@ -55,7 +56,7 @@ Size PaperSizeOf(const ModelEntry& model, int id, int width, int length) {
 }
 
 uint32_t PaperFlags(const ModelEntry& model, int id) {
-    const int index = PaperIndexOfId(model, id);
+    const int index = PaperIndexOfId(model, id, FinisherInstalled(model));
     return index >= 0 ? PaperDescriptorOfIndex(model, index) : 0;
 }
 
@@ -212,7 +213,7 @@ std::wstring PaperName(const ModelEntry& model,
             return std::wstring(paper.name, wcsnlen(paper.name, std::size(paper.name)));
         return std::wstring();
     }
-    return PaperNameOfIndex(model.info, PaperIndexOfId(model, id), width, length, dispType);
+    return PaperNameOfIndex(model.info, PaperIndexOfId(model, id, FinisherInstalled(model)), width, length, dispType);
 }
 
 UINT SourceNameId(int source, uint32_t caps) {
@@ -277,7 +278,7 @@ UINT QualityNameId(const SettingsRecord& r, const ModelEntry& model) {
 }  // namespace
 
 int SettlePosterDirection(SettingsRecord* record, const ModelEntry& model) {
-    const int direction = PosterDirection(*record, model);
+    const int direction = PosterDirection(*record, model, FinisherInstalled(model));
     const bool portraitBit = record->priv.dwPosterFlags & 0x2;
     if (portraitBit != (direction == 1))
         record->priv.dwPosterFlags ^= 0x2;
@@ -296,7 +297,7 @@ std::vector<PreviewMessage> LayoutPreviewFeed(const SettingsRecord& source, cons
     auto send = [&](UINT msg, WPARAM w, LPARAM l) { out.push_back({msg, w, l}); };
 
     send(LPM_SETMODE, static_cast<WPARAM>(p.dwFinishingMode), 0);
-    const LimitSet limits = LimitsInForce(model);
+    const LimitSet limits = LimitsInForce(model, FinisherInstalled(model));
     send(LPM_SETREFEXTENT, 0, Pack({limits.maxWidth, limits.maxLength}, landscape));
     send(LPM_SETORIENTATION, 0, r.dm.dmOrientation);
     const Size paper = PaperSizeOf(model, r.dm.dmPaperSize, r.dm.dmPaperWidth, r.dm.dmPaperLength);

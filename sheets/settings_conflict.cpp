@@ -6,6 +6,7 @@
 #include "model/master_tables.h"
 #include "model/paper_tables.h"
 #include "resources/resource_lookup.h"
+#include "sheets/sheet_model.h"
 #include "sheets/conflict_dlg.h"
 
 namespace qelt {
@@ -415,7 +416,7 @@ int PaperIndexForCheck(const ModelEntry& model, const SettingsRecord& record, in
     int id = FitToPaperOn(record) ? record.priv.dwFitPaper : paperId;
     if (IsUserPaper(id))
         id = kPaperCustom;
-    int index = PaperIndexOfId(model, id);
+    int index = PaperIndexOfId(model, id, FinisherInstalled(model));
     return index >= 0 ? index : model.info.defaultPaper;
 }
 
@@ -648,7 +649,7 @@ void ResetLayout(PrivateSettings* p) {
 }
 
 int FitReplacement(const ModelEntry& model, const SettingsRecord& record) {
-    return FitPaperOfId(model, FitToPaperOn(record) ? record.priv.dwFitPaper : record.dm.dmPaperSize);
+    return FitPaperOfId(model, FitToPaperOn(record) ? record.priv.dwFitPaper : record.dm.dmPaperSize, FinisherInstalled(model));
 }
 
 }  // namespace
@@ -659,14 +660,14 @@ void ApplyProposals(const ModelEntry& model, uint32_t proposals, SettingsRecord*
     if (proposals & kProposeDefaultPaper)
         SetPaper(model, model.info.defaultPaper, record);
     if (proposals & kProposePaper8)
-        SetPaper(model, PaperIndexOfId(model, 8), record);
+        SetPaper(model, PaperIndexOfId(model, 8, FinisherInstalled(model)), record);
     if (proposals & kProposeFitPaper) {
         int replacement = FitReplacement(model, *record);
         p.fitpage |= kFitToPaper;
         if (replacement != p.dwFitPaper) {
             p.dwFitPaper = replacement;
             p.fitpage &= ~kFitPaperTurned;
-            PaperSize size = PaperDimensionsOfIndex(model.info, PaperIndexOfId(model, replacement));
+            PaperSize size = PaperDimensionsOfIndex(model.info, PaperIndexOfId(model, replacement, FinisherInstalled(model)));
             p.wFitPaperWidth = static_cast<uint16_t>(size.width);
             p.wFitPaperLength = static_cast<uint16_t>(size.length);
         }
@@ -729,14 +730,14 @@ struct RowTexts {
         UserPaper user;
         if (IsUserPaper(id) && lookup && lookup(id, &user))
             return user.name;
-        int index = PaperIndexOfId(model, id);
+        int index = PaperIndexOfId(model, id, FinisherInstalled(model));
         return index >= 0 ? PaperNameOfIndex(model.info, index, width, length, record.priv.DispType) : std::wstring();
     }
     std::wstring Document(bool inArrow) const {
         return Paper(record.dm.dmPaperSize, inArrow, record.dm.dmPaperWidth, record.dm.dmPaperLength);
     }
     std::wstring Table(int id, bool inArrow) const {
-        PaperSize size = PaperDimensionsOfIndex(model.info, PaperIndexOfId(model, id));
+        PaperSize size = PaperDimensionsOfIndex(model.info, PaperIndexOfId(model, id, FinisherInstalled(model)));
         if (id == kPaperCustom || id == kPaperFreeSize263 || id == kPaperFreeSize264)
             size = {record.priv.wCustomWidth, record.priv.wCustomLength};
         return Paper(id, inArrow, size.width, size.length);

@@ -79,7 +79,8 @@ ListContents BuildPaperList(const ModelEntry& model,
     };
     static_assert(sizeof(IdName) == 130);
     std::vector<IdName> users(kMaxUserPapers);
-    int count = QueryUserPapers(&model, kUpIdName, users.data(), users.size() * sizeof(IdName), 0);
+    const LimitSet limits = LimitsInForce(model, finisherInstalled);
+    int count = QueryUserPapers(&limits, kUpIdName, users.data(), users.size() * sizeof(IdName), 0);
     for (int i = 0; i < count && i < kMaxUserPapers; ++i) {
         users[i].name[63] = L'\0';
         list.entries.push_back({users[i].name, users[i].id});

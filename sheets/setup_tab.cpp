@@ -15,6 +15,7 @@
 #include "sheets/preview_feed.h"
 #include "sheets/printer_picture.h"
 #include "sheets/settings_conflict.h"
+#include "sheets/sheet_model.h"
 #include "sheets/setup_lists.h"
 #include "sheets/tab_pages.h"
 
@@ -95,7 +96,7 @@ bool DuplexUnit(const SheetContext& c) {
 }
 
 bool FinisherInstalled(const SheetContext& c) {
-    return c.model.info.wFinisherType & kFinisherInstalled;
+    return FinisherInstalled(c.model);
 }
 
 void ShowPrinterPicture(HWND page, SheetContext* c, int sourceId) {
@@ -222,7 +223,7 @@ void SetPaperFields(SheetContext* c, int id) {
         r.priv.DispType = user.unit;
         return;
     }
-    PaperSize size = PaperDimensionsOfIndex(c->model.info, PaperIndexOfId(c->model, id));
+    PaperSize size = PaperDimensionsOfIndex(c->model.info, PaperIndexOfId(c->model, id, FinisherInstalled(*c)));
     r.dm.dmPaperWidth = static_cast<short>(size.width);
     r.dm.dmPaperLength = static_cast<short>(size.length);
     r.priv.fUserDefPaper = 0;

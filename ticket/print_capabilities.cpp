@@ -122,7 +122,7 @@ HRESULT WritePageMediaSize(SchemaDocument& doc, const DisplayStrings& strings, P
     PaperSize current = PaperDimensionsOfIndex(info, 0);
     bool ticketPageOffered = false;
     HRESULT result = S_OK;
-    for (const int i : PapersOffered(model, info.wFinisherType & kFinisherInstalled)) {
+    for (const int i : PapersOffered(model, FinisherInstalled(s))) {
         const PaperRow* row = PaperRowOfIndex(info, i);
         const SchemaOptionItem* option = FindOptionByValue(PaperOptions(), row->id);
         if (!option)
@@ -160,7 +160,7 @@ HRESULT WritePageMediaSize(SchemaDocument& doc, const DisplayStrings& strings, P
 HRESULT WriteCustomSizeParameters(SchemaDocument& doc, const DisplayStrings& strings, const ProviderState& s) {
     int maxWidth = 297000, minWidth = 64000, maxLength = 1320800, minLength = 90000;
     if (s.model) {
-        const LimitSet limits = LimitsInForce(*s.model);
+        const LimitSet limits = LimitsInForce(*s.model, FinisherInstalled(s));
         maxWidth = limits.maxWidth * kMicronsPerTenthMm;
         minWidth = limits.minWidth * kMicronsPerTenthMm;
         maxLength = limits.maxLength * kMicronsPerTenthMm;

@@ -2,7 +2,6 @@
 
 #include <winspool.h>
 
-#include <new>
 #include <optional>
 
 #include "model/printer_context.h"
@@ -49,15 +48,11 @@ bool LoadPrinter(ProviderState& s) {
 
     AssembleRecord(context, RecordRecipe{}, &s.boundSettings);
     TakeOptions(s, context.Options());
-    // The finisher's paper filter and free-size limits follow the installed finisher.
-    s.model = ModelWithFinisher(*context.Model(), s.deviceOption & 0x01);
-    if (!s.model)
-        return false;
+    s.model = context.Model();
     if (haveUser && IsDriverRecord(&s.boundSettings.dm)) {
         user.priv.DeviceOption = static_cast<int16_t>(s.deviceOption);
         user.priv.SourceOption = static_cast<int16_t>(s.sourceOption);
-        if (std::unique_ptr<ModelEntry> working = CopyProviderModel(s))
-            MergeSettings(&s.boundSettings, &user.dm, working.get(), context.Spool());
+        MergeSettings(&s.boundSettings, &user.dm, *s.model, context.Spool());
     }
     return true;
 }
@@ -77,7 +72,7 @@ void BindProviderState(ProviderState& state, HANDLE printer) {
     state.printer = printer;
     state.printerName.clear();
     state.driverName.clear();
-    state.model.reset();
+    state.model = nullptr;
     state.deviceOption = state.sourceOption = state.docContents = state.envWarning = 0;
     state.boundSettings = SettingsRecord{};
     LoadPrinter(state);
@@ -87,12 +82,6 @@ bool EnsureProviderModel(ProviderState& state) {
     if (!state.model && state.printer)
         LoadPrinter(state);
     return state.model != nullptr;
-}
-
-std::unique_ptr<ModelEntry> CopyProviderModel(const ProviderState& state) {
-    if (!state.model)
-        return nullptr;
-    return std::unique_ptr<ModelEntry>(new (std::nothrow) ModelEntry(*state.model));
 }
 
 bool OffersSpooledOptions(DWORD printerAttributes) {

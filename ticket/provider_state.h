@@ -1,12 +1,11 @@
-// What a print ticket provider object knows about the printer it is bound to: the printer, a copy
-// of its model description, the installed options and the bound settings record, and the page the
+// What a print ticket provider object knows about the printer it is bound to: the printer, its
+// model description, the installed options and the bound settings record, and the page the
 // last capabilities request was about. The conversions read and update it.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "model/model_info.h"
@@ -19,8 +18,9 @@ struct ProviderState {
     HANDLE printer = nullptr;  // the caller's handle from BindPrinter; never closed here
     std::wstring printerName;
     std::wstring driverName;
-    // A copy of the model table's entry for the printer's driver; null while not loaded.
-    std::unique_ptr<ModelEntry> model;
+    // The model table's entry for the printer's driver (readable for the life of the process);
+    // null while not loaded.
+    const ModelEntry* model = nullptr;
     // Installed options, masked with 0x2B; installed sources: optional trays in the low byte, 0x100
     // for the large-capacity feeder (258).
     uint16_t deviceOption = 0;
@@ -46,9 +46,11 @@ void BindProviderState(ProviderState& state, HANDLE printer);
 // whether a model is loaded.
 bool EnsureProviderModel(ProviderState& state);
 
-// A working copy of the provider's model, for operations that adjust the model while they run (the
-// settings merge); null without a model or memory.
-std::unique_ptr<ModelEntry> CopyProviderModel(const ProviderState& state);
+// Whether the installed options report the finisher: the paper filter and the free-size limits
+// follow it.
+inline bool FinisherInstalled(const ProviderState& state) {
+    return (state.deviceOption & 0x01) != 0;
+}
 
 // The bytes of a settings record that lie inside the spooler's answer it came in (0 for a record
 // outside it): records from the spooler are never read past their block.

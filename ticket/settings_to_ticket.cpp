@@ -73,7 +73,7 @@ HRESULT WritePageMediaSize(SchemaDocument& doc, const ProviderState& state, cons
         optionName = userName.c_str();
     }
     if (state.model && known.width == 0) {
-        const int index = PaperIndexOfId(*state.model, paperId);
+        const int index = PaperIndexOfId(*state.model, paperId, FinisherInstalled(state));
         if (index >= 0)
             known = PaperDimensionsOfIndex(state.model->info, index);
     }
@@ -120,7 +120,7 @@ HRESULT WriteJobDuplexAllDocumentsContiguously(SchemaDocument& doc,
 }
 
 HRESULT WritePageResolution(SchemaDocument& doc, const ProviderState& state, const SettingsRecord& r) {
-    const ResolutionOption& row = ResolutionOptions()[ChooseResolutionRow(state.model.get(), r.dm.dmPrintQuality)];
+    const ResolutionOption& row = ResolutionOptions()[ChooseResolutionRow(state.model, r.dm.dmPrintQuality)];
     ComPtr<IXMLDOMElement> feature, option;
     RETURN_IF_FAILED(AddFeature(doc, Word(kResolutionFeature.ns), Word(kResolutionFeature.name), &feature));
     RETURN_IF_FAILED(

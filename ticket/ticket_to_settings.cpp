@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,14 +61,13 @@ void ApplyPageDevmodeSnapshot(SchemaDocument& doc, const ProviderState& state, S
     std::vector<BYTE> bytes;
     if (Base64Decode(std::wstring_view(text.get(), length), &bytes) != S_OK || bytes.empty())
         return;
-    std::unique_ptr<ModelEntry> working = CopyProviderModel(state);
-    if (!working)
+    if (!state.model)
         return;
     SettingsRecord decoded = {};
     std::memcpy(&decoded, bytes.data(), std::min<size_t>(bytes.size(), sizeof decoded));
     decoded.priv.DeviceOption = static_cast<int16_t>(state.deviceOption);
     decoded.priv.SourceOption = static_cast<int16_t>(state.sourceOption);
-    MergeSettings(record, &decoded.dm, working.get(), state.printer);
+    MergeSettings(record, &decoded.dm, *state.model, state.printer);
 }
 
 // The input bin names of the ticket: every name the table does not list is automatic selection.

@@ -244,7 +244,7 @@ private:
     std::unique_ptr<GuardedBuffer> buffer_;
 };
 
-testing::AssertionResult PublicFieldsInRange(const DEVMODEW& d, const ModelEntry& model) {
+testing::AssertionResult PublicFieldsInRange(const DEVMODEW& d, const ModelEntry& model, bool finisherInstalled) {
     const struct {
         const char* name;
         bool ok;
@@ -253,7 +253,7 @@ testing::AssertionResult PublicFieldsInRange(const DEVMODEW& d, const ModelEntry
         {"dmScale", d.dmScale >= 25 && d.dmScale <= 400},
         {"dmOrientation", d.dmOrientation == 1 || d.dmOrientation == 2},
         {"dmDuplex", d.dmDuplex >= 1 && d.dmDuplex <= 3},
-        {"dmPaperSize", PaperIndexOfId(model, d.dmPaperSize) != -1},
+        {"dmPaperSize", PaperIndexOfId(model, d.dmPaperSize, finisherInstalled) != -1},
         {"dmTTOption", d.dmTTOption >= 1 && d.dmTTOption <= 4},
         {"dmFormName", d.dmFormName[CCHFORMNAME - 1] == 0},
     };
@@ -263,7 +263,9 @@ testing::AssertionResult PublicFieldsInRange(const DEVMODEW& d, const ModelEntry
     return testing::AssertionSuccess();
 }
 
-testing::AssertionResult PrivateFieldsInRange(const SettingsRecord& r, const ModelEntry& model) {
+testing::AssertionResult PrivateFieldsInRange(const SettingsRecord& r,
+                                              const ModelEntry& model,
+                                              bool finisherInstalled) {
     const PrivateSettings& p = r.priv;
     const struct {
         const char* name;
@@ -329,7 +331,7 @@ testing::AssertionResult PrivateFieldsInRange(const SettingsRecord& r, const Mod
     for (const auto& c : checks)
         if (!c.ok)
             return testing::AssertionFailure() << c.name;
-    return PublicFieldsInRange(r.dm, model);
+    return PublicFieldsInRange(r.dm, model, finisherInstalled);
 }
 
 // Hostile records from outside (any dmSize/dmDriverExtra, garbage in every field) merge
@@ -345,8 +347,8 @@ TEST_F(SettingsRequest, HostileRecordsMergeIntoRange) {
     for (int i = 0; i < 10000 && failures < 5; ++i) {
         HostileRecord in(random, base);
         SettingsRecord r = base;
-        MergeSettings(&r, in.get(), model.get(), nullptr);
-        testing::AssertionResult inRange = PrivateFieldsInRange(r, *model);
+        MergeSettings(&r, in.get(), *model, nullptr);
+        testing::AssertionResult inRange = PrivateFieldsInRange(r, *model, r.priv.DeviceOption & 0x01);
         if (!inRange) {
             ADD_FAILURE() << "record " << i << " (" << in.size << " + " << in.extra << "): " << inRange.message();
             ++failures;
@@ -373,9 +375,9 @@ TEST_F(SettingsRequest, HostileRecordsThroughTheSettingsCall) {
         else if (out[2596] != 0xCD)
             ok = testing::AssertionFailure() << "written past the record";
         else if (IsDriverRecord(&r->dm))
-            ok = PrivateFieldsInRange(*r, *model);
+            ok = PrivateFieldsInRange(*r, *model, false);
         else if (r->dm.dmSize >= 188)  // a shorter layout, as the caller's header asked
-            ok = PublicFieldsInRange(r->dm, *model);
+            ok = PublicFieldsInRange(r->dm, *model, false);
         if (!ok) {
             ADD_FAILURE() << "record " << i << " (" << in.size << " + " << in.extra << "): " << ok.message();
             ++failures;

@@ -141,10 +141,10 @@ TEST(MasterPapers, FreeSizeNamesAreFilledInAsText) {
 TEST(PaperTables, PapersOfAModel) {
     DataSet data;
     const ModelEntry& m = Entry(test::kColor2620);
-    EXPECT_EQ(PaperIndexOfId(m, 9), 0);
-    EXPECT_EQ(PaperIndexOfId(m, 11), 1);
-    EXPECT_EQ(PaperIndexOfId(m, 0), -1);
-    EXPECT_EQ(PaperIndexOfId(m, 8), -1);  // A3 on an A4 model
+    EXPECT_EQ(PaperIndexOfId(m, 9, false), 0);
+    EXPECT_EQ(PaperIndexOfId(m, 11, false), 1);
+    EXPECT_EQ(PaperIndexOfId(m, 0, false), -1);
+    EXPECT_EQ(PaperIndexOfId(m, 8, false), -1);  // A3 on an A4 model
     EXPECT_EQ(PaperIdOfIndex(m.info, 0), 9);
     EXPECT_EQ(PaperIdOfIndex(m.info, m.info.paperCount), 0);
     EXPECT_EQ(PaperIdOfIndex(m.info, -1), 0);
@@ -154,7 +154,7 @@ TEST(PaperTables, PapersOfAModel) {
     PaperSize area = PrintableAreaOfIndex(m.info, 0, true);
     EXPECT_EQ(area.width, 3407);
     EXPECT_EQ(area.length, 2380);
-    int custom = PaperIndexOfId(m, 256);
+    int custom = PaperIndexOfId(m, 256, false);
     ASSERT_GE(custom, 0);
     EXPECT_EQ(PaperNameOfIndex(m.info, custom, 1000, 1500, 0), L"Custom Size (100.0 x 150.0mm)");
     EXPECT_EQ(PaperNameOfIndex(m.info, 0, 1000, 1500, 1), L"A4");
@@ -164,25 +164,25 @@ TEST(PaperTables, PapersOfAModel) {
     EXPECT_EQ(a4Descriptor, 0x305B7u);
     EXPECT_EQ(PaperDescriptorOfIndex(m, 99), a4Descriptor);
     EXPECT_EQ(PaperDescriptorOfIndex(m, -1), a4Descriptor);
-    EXPECT_EQ(FitPaperOfId(m, 9), 9);
-    EXPECT_EQ(FitPaperOfId(m, 27), 9);  // DL: no D, so the default paper
-    EXPECT_EQ(FitPaperOfId(m, 8), 9);   // not offered
-    EXPECT_EQ(FitPaperOfId(m, 256), 256);
-    EXPECT_EQ(FitPaperOfId(m, 356), 356);  // user papers fit like the custom size
-    EXPECT_EQ(FitPaperOfId(m, 400), 400);
+    EXPECT_EQ(FitPaperOfId(m, 9, false), 9);
+    EXPECT_EQ(FitPaperOfId(m, 27, false), 9);  // DL: no D, so the default paper
+    EXPECT_EQ(FitPaperOfId(m, 8, false), 9);   // not offered
+    EXPECT_EQ(FitPaperOfId(m, 256, false), 256);
+    EXPECT_EQ(FitPaperOfId(m, 356, false), 356);  // user papers fit like the custom size
+    EXPECT_EQ(FitPaperOfId(m, 400, false), 400);
 }
 
 TEST(PaperTables, UserPapersWithinTheLimitsCount) {
     DataSet data;
     const ModelEntry& m = Entry(test::kColor2620);
     // The predefined entries of QELTUSR.DAT were merged into the user file with the tables.
-    EXPECT_EQ(PaperIndexOfId(m, 356), -2);
-    EXPECT_EQ(PaperIndexOfId(m, 358), -2);  // 2100 x 3500 is within 3556
-    EXPECT_EQ(PaperIndexOfId(m, 359), -1);
+    EXPECT_EQ(PaperIndexOfId(m, 356, false), -2);
+    EXPECT_EQ(PaperIndexOfId(m, 358, false), -2);  // 2100 x 3500 is within 3556
+    EXPECT_EQ(PaperIndexOfId(m, 359, false), -1);
     WriteProfileText(data.userIni().c_str(), L"UserDefPaper", L"Paper358", L"Too Long,1000,4000,0,0");
     WriteProfileText(data.userIni().c_str(), L"UserDefPaper", L"UpdateNo", L"77");
     RefreshUserPaperCache();
-    EXPECT_EQ(PaperIndexOfId(m, 358), -1);
+    EXPECT_EQ(PaperIndexOfId(m, 358, false), -1);
     EXPECT_TRUE(IsFreeSizePaper(73, false));
     EXPECT_TRUE(IsFreeSizePaper(264, false));
     EXPECT_TRUE(IsFreeSizePaper(272, false));
@@ -290,13 +290,12 @@ TEST(PaperTables, QualityLevelsAndResolutions) {
 TEST(PaperTables, LimitsInForceFollowTheFinisher) {
     DataSet data;
     auto m = std::make_unique<ModelEntry>(Entry(test::kMono4530));
-    LimitSet free = LimitsInForce(*m);
+    LimitSet free = LimitsInForce(*m, false);
     EXPECT_EQ(free.minWidth, 860);
     EXPECT_EQ(free.maxLength, 4318);
-    m->info.wFinisherType |= kFinisherInstalled;
-    EXPECT_EQ(LimitsInForce(*m).minWidth, 1000);
+    EXPECT_EQ(LimitsInForce(*m, true).minWidth, 1000);
     m->info.dwCaps &= ~Cap::A3Printer;
-    EXPECT_EQ(LimitsInForce(*m).minWidth, 860);
+    EXPECT_EQ(LimitsInForce(*m, true).minWidth, 860);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class SettingsMerge : public testing::Test {
         SettingsRecord r = Defaults(driver);
         auto model = std::make_unique<ModelEntry>();
         EXPECT_TRUE(CopyModelEntry(driver, model.get()));
-        MergeSettings(&r, static_cast<const DEVMODEW*>(input), model.get(), nullptr);
+        MergeSettings(&r, static_cast<const DEVMODEW*>(input), *model, nullptr);
         return r;
     }
     DataSet data;
@@ -194,14 +194,14 @@ TEST_F(SettingsMerge, FreeSizesAreClampedAndPosterDirectionNeedsNoSize) {
     auto model = std::make_unique<ModelEntry>();
     EnsureModel(test::kColor4235);
     ASSERT_TRUE(CopyModelEntry(test::kColor4235, model.get()));
-    const LimitSet lim = LimitsInForce(*model);
+    const LimitSet lim = LimitsInForce(*model, false);
     SettingsRecord r = Defaults(test::kColor4235);
     r.dm.dmPaperSize = 264;
     r.dm.dmPaperWidth = 0;
     r.dm.dmPaperLength = -20;
     r.priv.dwPosterFlags = 0x1;
-    EXPECT_EQ(PosterDirection(r, *model), 1);
-    NormalizeSettings(&r, *model);
+    EXPECT_EQ(PosterDirection(r, *model, false), 1);
+    NormalizeSettings(&r, *model, false);
     EXPECT_EQ(r.dm.dmPaperWidth, lim.minWidth);
     EXPECT_EQ(r.dm.dmPaperLength, lim.minLength);
     EXPECT_EQ(r.priv.wCustomWidth, lim.minWidth);
@@ -209,7 +209,7 @@ TEST_F(SettingsMerge, FreeSizesAreClampedAndPosterDirectionNeedsNoSize) {
     r.dm.dmPaperSize = 263;
     r.dm.dmPaperWidth = 32000;
     r.dm.dmPaperLength = 32000;
-    NormalizeSettings(&r, *model);
+    NormalizeSettings(&r, *model, false);
     EXPECT_EQ(r.dm.dmPaperWidth, lim.maxWidth);
     EXPECT_EQ(r.dm.dmPaperLength, lim.maxLength);
 }

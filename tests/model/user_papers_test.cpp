@@ -9,6 +9,7 @@
 
 #include "model/model_info.h"
 #include "model/model_table.h"
+#include "model/paper_tables.h"
 #include "platform/module_state.h"
 #include "platform/profile.h"
 #include "tests/model/model_fixture.h"
@@ -35,9 +36,9 @@ class UserPapers : public testing::Test {
         LoadUserPaperCache();
     }
 
-    std::vector<int16_t> Ids(int selector = kUpId | kUpNoLimits, const ModelEntry* model = nullptr) {
+    std::vector<int16_t> Ids(int selector = kUpId | kUpNoLimits, const LimitSet* limits = nullptr) {
         std::vector<int16_t> ids(300, -7);
-        int n = QueryUserPapers(model, selector, ids.data(), ids.size() * 2, 0);
+        int n = QueryUserPapers(limits, selector, ids.data(), ids.size() * 2, 0);
         ids.resize(n < 0 ? 0 : static_cast<size_t>(n));
         return ids;
     }
@@ -115,39 +116,40 @@ TEST_F(UserPapers, QueriesFilterByTheModelsLimits) {
         L"Paper357=Short,1000,2000,0,0\r\nPaper358=Long,1000,4000,0,0\r\nPaper359=Inch,1270,2032,0,1\r\n");
     auto model = std::make_unique<ModelEntry>();
     model->limits[kLimitsFreeSize].portrait = {2159, 3556, 2550, 4200, 860, 1400, 1015, 1653};
-    EXPECT_EQ(Ids(kUpId, model.get()), (std::vector<int16_t>{357, 359}));
-    EXPECT_EQ(Ids(kUpId | kUpOutsideLimits, model.get()), (std::vector<int16_t>{358}));
-    EXPECT_EQ(QueryUserPapers(model.get(), kUpCount, nullptr, 0, 0), 2);
-    EXPECT_EQ(QueryUserPapers(model.get(), kUpCount | kUpNoLimits, nullptr, 0, 0), 3);
+    const LimitSet limits = LimitsInForce(*model, false);
+    EXPECT_EQ(Ids(kUpId, &limits), (std::vector<int16_t>{357, 359}));
+    EXPECT_EQ(Ids(kUpId | kUpOutsideLimits, &limits), (std::vector<int16_t>{358}));
+    EXPECT_EQ(QueryUserPapers(&limits, kUpCount, nullptr, 0, 0), 2);
+    EXPECT_EQ(QueryUserPapers(&limits, kUpCount | kUpNoLimits, nullptr, 0, 0), 3);
 
     // One entry by id: the next id, with 0x8000 when the entry lies outside the limits.
-    EXPECT_EQ(QueryUserPapers(model.get(), kUpId, nullptr, 0, 357), 358);
-    EXPECT_EQ(QueryUserPapers(model.get(), kUpId, nullptr, 0, 358), 359 | 0x8000);
-    EXPECT_EQ(QueryUserPapers(model.get(), kUpId, nullptr, 0, 359), 0);
-    EXPECT_EQ(QueryUserPapers(model.get(), kUpId, nullptr, 0, 500), -1);
+    EXPECT_EQ(QueryUserPapers(&limits, kUpId, nullptr, 0, 357), 358);
+    EXPECT_EQ(QueryUserPapers(&limits, kUpId, nullptr, 0, 358), 359 | 0x8000);
+    EXPECT_EQ(QueryUserPapers(&limits, kUpId, nullptr, 0, 359), 0);
+    EXPECT_EQ(QueryUserPapers(&limits, kUpId, nullptr, 0, 500), -1);
 
     // Records of each selector.
     struct {
         int16_t id;
         wchar_t name[64];
     } idName[2];
-    EXPECT_EQ(QueryUserPapers(model.get(), kUpIdName, idName, sizeof idName, 0), 2);
+    EXPECT_EQ(QueryUserPapers(&limits, kUpIdName, idName, sizeof idName, 0), 2);
     EXPECT_EQ(idName[0].id, 357);
     EXPECT_STREQ(idName[0].name, L"Short 100.0 x 200.0mm");
     EXPECT_STREQ(idName[1].name, L"Inch 5.00 x 8.00in");
     int32_t idSize[3] = {};
-    QueryUserPapers(model.get(), kUpIdSize32, idSize, sizeof idSize, 359);
+    QueryUserPapers(&limits, kUpIdSize32, idSize, sizeof idSize, 359);
     EXPECT_EQ(idSize[0], 359);
     EXPECT_EQ(idSize[1], 1270);
     EXPECT_EQ(idSize[2], 2032);
     wchar_t shortName[16];
-    QueryUserPapers(model.get(), kUpShortName | kUpNoLimits, shortName, sizeof shortName, 0);
+    QueryUserPapers(&limits, kUpShortName | kUpNoLimits, shortName, sizeof shortName, 0);
     EXPECT_STREQ(shortName, L"Short");
     int32_t kept = 0;
-    EXPECT_EQ(QueryUserPapers(model.get(), kUpCountFirst | kUpOutsideLimits, &kept, sizeof kept, 0), 358);
+    EXPECT_EQ(QueryUserPapers(&limits, kUpCountFirst | kUpOutsideLimits, &kept, sizeof kept, 0), 358);
     EXPECT_EQ(kept, 1);
     int16_t units[3] = {};
-    QueryUserPapers(model.get(), kUpUnit | kUpNoLimits, units, sizeof units, 0);
+    QueryUserPapers(&limits, kUpUnit | kUpNoLimits, units, sizeof units, 0);
     EXPECT_EQ(units[2], 1);
 
     // The output size is respected: records that do not fit are left out.

@@ -9,6 +9,7 @@
 #include "model/model_table.h"
 #include "model/paper_tables.h"
 #include "model/settings_record.h"
+#include "sheets/sheet_model.h"
 #include "tests/model/model_fixture.h"
 
 namespace qelt::test {
@@ -31,7 +32,7 @@ class ConflictModel {
         model_.info.dwCaps &= ~(Cap::A3Printer | Cap::FirstLarge | Cap::MPT | Cap::MPT_Duplex);
     }
     ModelEntry& get() { return model_; }
-    int Index(int paperId) const { return PaperIndexOfId(model_, paperId); }
+    int Index(int paperId) const { return PaperIndexOfId(model_, paperId, FinisherInstalled(model_)); }
     void SetPaperFlags(int paperId, uint32_t flags) {
         model_.paperDescriptors[model_.info.paperList[Index(paperId)]] = flags;
     }

@@ -75,7 +75,7 @@ TEST_F(PreviewFeed, SeriesRunsInOrderAndEndsWithTheRepaint) {
 }
 
 TEST_F(PreviewFeed, SizesArePackedAsOriented) {
-    const LimitSet limits = LimitsInForce(*model);
+    const LimitSet limits = LimitsInForce(*model, false);
     // A4 from the paper table: 2480 x 3507 dots at 300 dpi.
     EXPECT_EQ(Message(LPM_SETPAPERSIZE).lParam, (2969 << 16) | 2099);
     EXPECT_EQ(Message(LPM_SETREFEXTENT).lParam, (limits.maxLength << 16) | limits.maxWidth);
