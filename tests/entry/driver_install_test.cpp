@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "platform/spooler.h"
 #include "ticket/provider_identity.h"
@@ -30,6 +33,30 @@ TEST(DriverModule, StaysMappedAfterItsHostFreesIt) {
     EXPECT_EQ(second, first);
     EXPECT_TRUE(FreeLibrary(second));
     EXPECT_EQ(GetModuleHandleW(path.c_str()), first);
+}
+
+// A process that only asks for settings maps none of the libraries the dialogs and the print
+// ticket provider use: the module imports them on first use, not when it loads.
+TEST(DriverModule, LoadsWithoutTheDialogAndComLibraries) {
+    std::wstring path = OutputFile(L"QELT_UI.DLL");
+    HMODULE module = LoadLibraryW(path.c_str());
+    ASSERT_NE(module, nullptr) << "error " << GetLastError();
+    const auto* base = reinterpret_cast<const BYTE*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    ASSERT_NE(directory.VirtualAddress, 0u);
+    std::vector<std::string> imported;
+    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress); d->Name; ++d) {
+        std::string name = reinterpret_cast<const char*>(base + d->Name);
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        imported.push_back(name);
+    }
+    EXPECT_NE(std::find(imported.begin(), imported.end(), "winspool.drv"), imported.end());
+    for (const char* later : {"ole32.dll", "oleaut32.dll", "comdlg32.dll", "msimg32.dll", "imm32.dll"})
+        EXPECT_EQ(std::find(imported.begin(), imported.end(), later), imported.end()) << later;
+    FreeLibrary(module);
 }
 
 TEST(DriverInstall, SpoolerAddsThePrinterAndReportsOurFiles) {
