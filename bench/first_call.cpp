@@ -3,6 +3,8 @@
 // Usage: first_call --install <folder with the sample data>   (installs the printer once)
 //        first_call --drop-cache                                (the next run finds no cache files)
 //        first_call                                             (prints the first call's time)
+//        first_call --reference      (the first spooler query of a fresh process, for comparison)
+//        first_call --load           (loading the driver's module alone in a fresh process)
 #include <windows.h>
 #include <shlobj.h>
 #include <winspool.h>
@@ -65,11 +67,57 @@ int DropCache() {
 
 }  // namespace
 
+// OpenPrinterW, GetPrinterW level 2 and ClosePrinter as the first spooler calls of the process:
+// what any first call of the driver pays before the driver's own work.
+int FirstQuery() {
+    const double start = Now();
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr)) {
+        std::fprintf(stderr, "first_call: the printer is not installed\n");
+        return 1;
+    }
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    const BOOL read = needed && GetPrinterW(printer, 2, info.data(), needed, &needed);
+    ClosePrinter(printer);
+    std::printf("%-46s %9.2f ms (reference)\n", "first OpenPrinterW + GetPrinterW 2 + ClosePrinter",
+                (Now() - start) * 1e3);
+    return read ? 0 : 1;
+}
+
+// The driver's module from the printer's driver folder, loaded and freed.
+int LoadOnly() {
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr))
+        return 1;
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    const bool read = needed && GetPrinterDriverW(printer, nullptr, 3, info.data(), needed, &needed);
+    ClosePrinter(printer);
+    if (!read)
+        return 1;
+    const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(info.data());
+    const double start = Now();
+    HMODULE module = LoadLibraryW(driver->pConfigFile);
+    const double loaded = Now() - start;
+    if (!module)
+        return 1;
+    FreeLibrary(module);
+    std::printf("%-46s %9.2f ms\n", "loading the driver's module alone", loaded * 1e3);
+    return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
     if (argc >= 3 && std::wcscmp(argv[1], L"--install") == 0)
         return Install(argv[2]);
     if (argc >= 2 && std::wcscmp(argv[1], L"--drop-cache") == 0)
         return DropCache();
+    if (argc >= 2 && std::wcscmp(argv[1], L"--reference") == 0)
+        return FirstQuery();
+    if (argc >= 2 && std::wcscmp(argv[1], L"--load") == 0)
+        return LoadOnly();
     const bool cached = [] {
         WIN32_FIND_DATAW found;
         HANDLE h = FindFirstFileW((CacheFolder() + L"\\*.cah").c_str(), &found);

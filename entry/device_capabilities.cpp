@@ -10,6 +10,7 @@
 #include "model/master_tables.h"
 #include "model/model_environment.h"
 #include "model/model_table.h"
+#include "model/offered_lists.h"
 #include "model/paper_tables.h"
 #include "model/printer_context.h"
 #include "model/record_rules.h"
@@ -26,10 +27,6 @@ namespace {
 constexpr DWORD kNotAnswered = static_cast<DWORD>(-1);
 constexpr int kPaperNameChars = 64;
 constexpr int kBinNameChars = 24;
-
-// Descriptor bits of the output bins a paper can be delivered to; with the finisher installed a
-// paper without any of them is not offered.
-constexpr uint32_t kDeliveryBins = 0x000E0000;
 
 // Envelope-mode names of the papers that the envelope mode renames, string ids 336 to 339.
 struct EnvelopeName {
@@ -245,52 +242,26 @@ void CapabilityQuery::AddUserPapers(WORD index, AnswerBuffer* answer) const {
     answer->AddMany(records.data(), std::clamp(count, 0, kMaxUserPapers));
 }
 
-// The count of a paper list equals the entries written. Paper 264 (the free size) is never
-// listed: the user-defined papers stand for it.
+// The count of a paper list equals the entries written: the papers the model offers, then the
+// user-defined papers.
 DWORD CapabilityQuery::PaperList(WORD index, void* output) {
     const ModelInfo& info = model_->info;
-    const bool finisher = finisherInstalled_;
     const size_t itemBytes = index == DC_PAPERS      ? sizeof(WORD)
                              : index == DC_PAPERSIZE ? sizeof(POINT)
                                                      : kPaperNameChars * sizeof(wchar_t);
     AnswerBuffer answer(itemBytes);
     {
         CriticalSectionLock lock(&Module().modelTableLock);  // the names may be reloaded meanwhile
-        for (int i = 0; i < info.paperCount && i < kMaxPapers; ++i) {
-            const int id = PaperIdOfIndex(info, i);
-            if (id == 0 || id == kPaperFreeSize264)
-                continue;
-            if (finisher && !(PaperDescriptorOfIndex(*model_, i) & kDeliveryBins))
-                continue;
-            AddPaper(index, i, id, &answer);
-        }
+        for (const int i : PapersOffered(*model_, finisherInstalled_))
+            AddPaper(index, i, PaperIdOfIndex(info, i), &answer);
     }
     AddUserPapers(index, &answer);
     return answer.CopyTo(output);
 }
 
-// The automatic source first, then the other sources the installed trays allow, then the paper
-// types.
+// The sources the model offers, then the paper types.
 DWORD CapabilityQuery::Sources(WORD index, void* output) {
     const ModelInfo& info = model_->info;
-    const int option = record_->priv.SourceOption;
-    const int trays = option & 0xFF;
-    auto installed = [&](int id) {
-        switch (id) {
-            case 258:
-                return (option & 0x100) != 0;
-            case 259:
-                return trays != 0;
-            case 260:
-                return trays >= 2;
-            case 261:
-                return trays > 2;
-            case 262:
-                return trays > 3;
-            default:
-                return true;
-        }
-    };
     AnswerBuffer answer(index == DC_BINS ? sizeof(WORD) : kBinNameChars * sizeof(wchar_t));
     auto add = [&](const SourceRow& row) {
         if (index == DC_BINS) {
@@ -301,18 +272,8 @@ DWORD CapabilityQuery::Sources(WORD index, void* output) {
         }
     };
     CriticalSectionLock lock(&Module().modelTableLock);  // the names may be reloaded meanwhile
-    const int sources = std::min<int>(info.sourceCount, kMaxListItems);
-    for (bool automatic : {true, false}) {
-        for (int i = 0; i < sources; ++i) {
-            const int row = info.sourceList[i];
-            if (row < 0 || row >= kSourceRows)
-                continue;
-            const SourceRow& source = SourceRows()[row];
-            if ((source.id == kSourceAuto) != automatic || !installed(source.id))
-                continue;
-            add(source);
-        }
-    }
+    for (const OfferedSource& source : SourcesOffered(info, static_cast<uint16_t>(record_->priv.SourceOption)))
+        add(*source.row);
     const int types = std::min<int>(info.paperTypeCount, kMaxListItems);
     for (int i = 0; i < types; ++i) {
         const int row = info.paperTypeList[i];

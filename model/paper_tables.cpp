@@ -50,6 +50,10 @@ int PaperIndexOfId(const ModelEntry& model, int id, bool finisherInstalled) {
     return -1;
 }
 
+const PaperRow* PaperRowOfIndex(const ModelInfo& info, int index) {
+    return RowOfIndex(info, index);
+}
+
 int PaperIdOfIndex(const ModelInfo& info, int index) {
     const PaperRow* row = RowOfIndex(info, index);
     return row ? row->id : 0;

@@ -15,6 +15,7 @@ namespace qelt {
 // -2: a user paper within the free-size limits in force (see LimitsInForce).
 int PaperIndexOfId(const ModelEntry& model, int id, bool finisherInstalled);
 int PaperIdOfIndex(const ModelInfo& info, int index);  // 0 past the list
+const PaperRow* PaperRowOfIndex(const ModelInfo& info, int index);  // null past the list
 int DefaultPaperId(const ModelInfo& info);
 PaperSize PaperDimensionsOfIndex(const ModelInfo& info, int index);  // 0 x 0 past the list
 PaperSize PrintableAreaOfIndex(const ModelInfo& info, int index, bool landscape);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/descriptors.h"
+#include "model/ini_file.h"
 #include "model/master_tables.h"
 #include "model/paper_tables.h"
 #include "model/record_fields.h"
@@ -706,16 +707,33 @@ void StoreInstalledOption(HANDLE printer, const wchar_t* key, DWORD value) {
     WriteOptionTexts(SpoolerName(printer), {{key, static_cast<int>(value)}});
 }
 
+namespace {
+
+// The keys of a section of the user INI file, read with one platform call, as the section
+// kUserSection of the object; empty when there is none.
+constexpr wchar_t kUserSection[] = L"user";
+IniFile UserSection(const std::wstring& section) {
+    IniFile values;
+    const wchar_t* ini = Module().userIniPath;
+    if (section.empty() || !ini[0])
+        return values;
+    std::wstring text = std::wstring(L"[") + kUserSection + L"]\n";
+    for (const std::wstring& line : ReadSectionLines(ini, section.c_str()))
+        text += line + L"\n";
+    values.Parse(std::move(text));
+    return values;
+}
+
+}  // namespace
+
 InstalledOptions ReadInstalledOptions(HANDLE printer, const wchar_t* printerName) {
     const std::wstring section = NewerSystem() && printerName ? OptionSection(printerName) : std::wstring();
-    const wchar_t* ini = Module().userIniPath;
-    // The user INI file's value first, the printer's data second.
+    // The user INI file's value first, the printer's data second. The section is read once.
+    const IniFile userValues = UserSection(section);
     auto read = [&](const wchar_t* key) -> std::optional<DWORD> {
-        if (!section.empty() && ini[0]) {
-            int value = ReadProfileInt(ini, section.c_str(), key, -1);
-            if (value != -1)
-                return static_cast<DWORD>(value);
-        }
+        const int value = userValues.Int(kUserSection, key, -1);
+        if (value != -1)
+            return static_cast<DWORD>(value);
         return GetPrinterDword(printer, key);
     };
     InstalledOptions o;

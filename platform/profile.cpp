@@ -27,25 +27,41 @@ int ReadProfileInt(const wchar_t* file, const wchar_t* section, const wchar_t* k
     return static_cast<int>(GetPrivateProfileIntW(section, key, fallback, file));
 }
 
-std::vector<std::wstring> ReadSectionKeys(const wchar_t* file, const wchar_t* section) {
-    std::vector<std::wstring> keys;
+namespace {
+
+// A list of NUL-terminated entries ending in an empty one, as a profile call answers it; read
+// with a buffer that grows until the answer fits (the calls report size - 2 when it did not).
+template <typename Read>
+std::vector<std::wstring> ReadEntryList(const wchar_t* file, Read read) {
+    std::vector<std::wstring> entries;
     if (!file || !*file)
-        return keys;
-    // The call reports size - 2 when the list did not fit; grow until it does.
+        return entries;
     std::wstring buf(4096, L'\0');
     DWORD got = 0;
     for (;;) {
-        got = GetPrivateProfileStringW(section, nullptr, L"", buf.data(), static_cast<DWORD>(buf.size()), file);
+        got = read(buf.data(), static_cast<DWORD>(buf.size()));
         if (got + 2 < buf.size() || buf.size() >= (1u << 24))
             break;
         buf.assign(buf.size() * 2, L'\0');
     }
     for (size_t i = 0; i < got && buf[i];) {
         size_t len = wcsnlen(&buf[i], got - i);
-        keys.emplace_back(&buf[i], len);
+        entries.emplace_back(&buf[i], len);
         i += len + 1;
     }
-    return keys;
+    return entries;
+}
+
+}  // namespace
+
+std::vector<std::wstring> ReadSectionKeys(const wchar_t* file, const wchar_t* section) {
+    return ReadEntryList(file, [&](wchar_t* buf, DWORD cap) {
+        return GetPrivateProfileStringW(section, nullptr, L"", buf, cap, file);
+    });
+}
+
+std::vector<std::wstring> ReadSectionLines(const wchar_t* file, const wchar_t* section) {
+    return ReadEntryList(file, [&](wchar_t* buf, DWORD cap) { return GetPrivateProfileSectionW(section, buf, cap, file); });
 }
 
 bool WriteProfileText(const wchar_t* file, const wchar_t* section, const wchar_t* key, const wchar_t* text) {

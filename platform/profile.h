@@ -22,6 +22,10 @@ int ReadProfileInt(const wchar_t* file, const wchar_t* section, const wchar_t* k
 // Key names of a section in file order; empty for a missing or empty section.
 std::vector<std::wstring> ReadSectionKeys(const wchar_t* file, const wchar_t* section);
 
+// The "key=value" lines of a section in file order, one platform read for the whole section;
+// empty for a missing or empty section.
+std::vector<std::wstring> ReadSectionLines(const wchar_t* file, const wchar_t* section);
+
 bool WriteProfileText(const wchar_t* file, const wchar_t* section, const wchar_t* key, const wchar_t* text);
 bool DeleteProfileKey(const wchar_t* file, const wchar_t* section, const wchar_t* key);
 bool DeleteProfileSection(const wchar_t* file, const wchar_t* section);

@@ -1,8 +1,9 @@
 #include "resources/driver_resources.h"
 
 #include <cwchar>
+#include <memory>
 
-#include "platform/profile.h"
+#include "model/ini_file.h"
 #include "resources/resource_modules.h"
 
 namespace qelt {
@@ -40,9 +41,11 @@ bool ReadDataFileKey(const wchar_t* directory,
     value[0] = L'\0';
     if (!JoinPath(directory, kDataFileName, dataFile, ARRAYSIZE(dataFile)))
         return false;
-    if (driverName && *driverName && ReadProfileString(dataFile, driverName, key, value, chars) > 0)
+    // The data file as the process last parsed it (read again when it changed on disk).
+    const std::shared_ptr<const IniFile> data = IniFile::Shared(dataFile);
+    if (driverName && *driverName && data->Read(driverName, key, value, chars) > 0)
         return true;
-    return ReadProfileString(dataFile, kGeneralSection, key, value, chars) > 0;
+    return data->Read(kGeneralSection, key, value, chars) > 0;
 }
 
 HMODULE LoadFromDirectory(const wchar_t* directory, const wchar_t* name) {

@@ -57,10 +57,9 @@ bool ReadDword(HKEY key, const wchar_t* name, DWORD* value) {
     return true;
 }
 
-bool ReadLanguageValue(const wchar_t* name, LANGID* language) {
-    UniqueHkey key = OpenLanguageKey(nullptr);
+bool ReadLanguageValue(HKEY key, const wchar_t* name, LANGID* language) {
     DWORD value = 0;
-    if (!ReadDword(key.get(), name, &value))
+    if (!ReadDword(key, name, &value))
         return false;
     *language = LOWORD(value);
     return true;
@@ -122,14 +121,15 @@ void SetLanguagePlatformForTest(const LanguagePlatform* platform) {
 PreferredLanguages BuildPreferredLanguages() {
     PreferredLanguages list;
     LANGID language = 0;
-    if (ReadLanguageValue(L"LanguageID", &language)) {
+    const UniqueHkey key = OpenLanguageKey(nullptr);
+    if (ReadLanguageValue(key.get(), L"LanguageID", &language)) {
         AddPreferred(&list, language);
         AddPreferred(&list, DefaultSublanguageOf(language));
     }
     LANGID user = LANGIDFROMLCID(CurrentLanguagePlatform().UserDefaultLocale());
     AddPreferred(&list, user);
     AddPreferred(&list, DefaultSublanguageOf(user));
-    if (ReadLanguageValue(L"DefaultLanguageID", &language))
+    if (ReadLanguageValue(key.get(), L"DefaultLanguageID", &language))
         AddPreferred(&list, language);
     AddPreferred(&list, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
     return list;

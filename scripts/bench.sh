@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints the benchmark figures of a build under Wine. Call under xvfb-run.
-# Usage: bench.sh <build-dir>
+# Usage: bench.sh <build-dir>     (QELT_BENCH_TRACE=<file> keeps the server request trace)
 # The wineserver and every benchmark program run on one CPU: a server round trip costs a few
 # microseconds when client and server share a CPU and tens when they do not, which would make
 # unpinned figures flip between two modes call by call.
@@ -19,7 +19,20 @@ wine_start || exit 1
 restart_server() {
     wine_stop
     "$WINESERVER" -w 2>/dev/null || true
-    $pin "$WINESERVER" -p "$@"
+    $pin "$WINESERVER" -p
+}
+# A pinned server that writes every request to the trace file. A server that traces stays in the
+# foreground (a detached one drops its output); the clients find it by its socket.
+restart_server_tracing() {
+    wine_stop
+    "$WINESERVER" -w 2>/dev/null || true
+    $pin "$WINESERVER" -p -f -d1 2>"$trace" &
+    local socket
+    socket="/tmp/.wine-$(id -u)/server-$(printf '%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")/socket"
+    for _ in $(seq 100); do
+        [ -S "$socket" ] && return
+        sleep 0.05
+    done
 }
 restart_server
 
@@ -48,12 +61,13 @@ gtest_bench $pin "$WINE64" "$build/tests/driver_calls_test.exe" --gtest_filter=P
 # two markers, divided by n.
 echo
 echo "== server requests per call"
-restart_server 2>"$trace"
+restart_server_tracing
 for program in "${programs[@]}"; do
     QELT_BENCH_COUNT=1 WINEDEBUG=+server $pin "$WINE64" "$build/tests/${program%%:*}.exe" \
         --gtest_also_run_disabled_tests --gtest_filter="${program#*:}" >/dev/null 2>&1
 done
 restart_server
+wait
 awk '
     /qelt-bench-mark begin / {
         match($0, /qelt-bench-mark begin [0-9]+ [^"]*/)
@@ -67,12 +81,15 @@ awk '
     counting && $1 == thread && $2 ~ /^[a-z_]+\(/ && $0 !~ /\) = / { requests++ }
 ' "$trace"
 [ -s "$trace" ] || echo "(no server trace was written)"
-rm -f "$trace"
+# QELT_BENCH_TRACE names a file that keeps the trace for a closer look.
+if [ -n "${QELT_BENCH_TRACE:-}" ]; then mv "$trace" "$QELT_BENCH_TRACE"; else rm -f "$trace"; fi
 
 echo
 echo "== first exported call in a fresh process (DocumentPropertiesW default through the spooler)"
 $pin "$WINE64" "$build/bench/first_call.exe" --install "$(echo "Z:$build/out" | tr / '\\')" >/dev/null
 for round in 1 2 3; do
+    $pin "$WINE64" "$build/bench/first_call.exe" --reference
+    $pin "$WINE64" "$build/bench/first_call.exe" --load
     $pin "$WINE64" "$build/bench/first_call.exe" --drop-cache >/dev/null
     $pin "$WINE64" "$build/bench/first_call.exe"
     $pin "$WINE64" "$build/bench/first_call.exe"

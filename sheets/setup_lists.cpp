@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "model/master_tables.h"
+#include "model/offered_lists.h"
 #include "model/paper_tables.h"
 #include "model/user_papers.h"
 #include "platform/module_state.h"
@@ -14,15 +15,10 @@
 namespace qelt {
 namespace {
 
-constexpr uint32_t kFinisherTrayFlags = 0x000E0000;
 constexpr DWORD kPaperSizeFields = DM_PAPERLENGTH | DM_PAPERWIDTH;
 
 int ListCount(int16_t count) {
     return std::clamp<int>(count, 0, kMaxListItems);
-}
-
-bool OfferedWithFinisher(const ModelEntry& model, int index, bool finisherInstalled) {
-    return !finisherInstalled || (PaperDescriptorOfIndex(model, index) & kFinisherTrayFlags);
 }
 
 int PositionOfData(const std::vector<ListEntry>& entries, LPARAM data) {
@@ -42,7 +38,7 @@ bool ReplaceUnacceptablePaper(const ModelEntry& model, bool finisherInstalled, S
             return false;
     } else if (id != 0) {
         for (int i = 0; i < model.info.paperCount && i < kMaxPapers; ++i)
-            if (PaperIdOfIndex(model.info, i) == id && OfferedWithFinisher(model, i, finisherInstalled))
+            if (PaperIdOfIndex(model.info, i) == id && PaperDeliverable(model, i, finisherInstalled))
                 return false;
     }
     int index = model.info.defaultPaper;
@@ -64,10 +60,8 @@ ListContents BuildPaperList(const ModelEntry& model,
     const ModelInfo& info = model.info;
     const PrivateSettings& p = record.priv;
     ListContents list;
-    for (int i = 0; i < info.paperCount && i < kMaxPapers; ++i) {
+    for (const int i : PapersOffered(model, finisherInstalled)) {
         int id = PaperIdOfIndex(info, i);
-        if (id == 0 || id == kPaperFreeSize264 || !OfferedWithFinisher(model, i, finisherInstalled))
-            continue;
         std::wstring text;
         if (int nameId = (info.dwCaps & Cap::EnvMode) ? EnvelopeModeNameId(id) : 0)
             text = LoadLanguageText(stringModule, nameId);
@@ -96,38 +90,9 @@ ListContents BuildPaperList(const ModelEntry& model,
 }
 
 ListContents BuildSourceList(const ModelInfo& info, const SettingsRecord& record, HMODULE stringModule) {
-    int sourceOption = record.priv.SourceOption;
-    int optionalTrays = sourceOption & 0xFF;
-    auto installed = [&](int id) {
-        switch (id) {
-            case 258:
-                return (sourceOption & 0x0100) != 0;
-            case 259:
-            case 260:
-            case 261:
-            case 262:
-                return optionalTrays > id - 259;
-            default:
-                return true;
-        }
-    };
     ListContents list;
-    auto addSource = [&](int position) {
-        int row = info.sourceList[position];
-        if (row < 0 || row >= kSourceRows)
-            return;
-        const SourceRow& source = SourceRows()[row];
-        list.entries.push_back({LoadLanguageText(stringModule, source.nameId), position});
-    };
-    int count = ListCount(info.sourceCount);
-    int autoPosition = SourceIndexOfId(info, kSourceAuto);
-    if (autoPosition >= 0)
-        addSource(autoPosition);
-    for (int i = 0; i < count; ++i) {
-        int id = SourceIdOfItem(info, i);
-        if (i != autoPosition && id != 0 && installed(id))
-            addSource(i);
-    }
+    for (const OfferedSource& source : SourcesOffered(info, static_cast<uint16_t>(record.priv.SourceOption)))
+        list.entries.push_back({LoadLanguageText(stringModule, source.row->nameId), source.position});
     for (int n = 0; n < ListCount(info.paperTypeCount); ++n) {
         int row = info.paperTypeList[n];
         if (row < 0 || row >= kPaperTypeRows)

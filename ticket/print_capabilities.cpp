@@ -5,6 +5,7 @@
 
 #include "model/master_paper.h"
 #include "model/master_tables.h"
+#include "model/offered_lists.h"
 #include "model/paper_tables.h"
 #include "platform/module_state.h"
 #include "resources/driver_resources.h"
@@ -87,16 +88,6 @@ CustomSize PrinterCustomSize(InfoBlock& level2, const PRINTER_INFO_2W& info, con
     return {p.wCustomWidth, p.wCustomLength, p.DispType};
 }
 
-// The master row behind a position of the model's paper list; null when there is none.
-const PaperRow* PaperRowOfIndex(const ModelInfo& info, int index) {
-    if (index < 0 || index >= info.paperCount || index >= kMaxPapers)
-        return nullptr;
-    const int row = info.paperList[index];
-    if (row < 0 || row >= MasterPaperCount())
-        return nullptr;
-    return &MasterPapers()[row];
-}
-
 HRESULT WritePaperOption(SchemaDocument& doc,
                          IXMLDOMElement* feature,
                          const SchemaItem& item,
@@ -126,18 +117,13 @@ HRESULT WritePageMediaSize(SchemaDocument& doc, const DisplayStrings& strings, P
     const ModelEntry& model = *s.model;
     const ModelInfo& info = model.info;
     const CustomSize custom = PrinterCustomSize(level2, *info2, s);
-    const bool finisher = FinisherInstalled(s);
     const DEVMODEW& bound = s.boundSettings.dm;
 
     PaperSize current = PaperDimensionsOfIndex(info, 0);
     bool ticketPageOffered = false;
     HRESULT result = S_OK;
-    for (int i = 0; i < info.paperCount && i < kMaxPapers; ++i) {
-        if (finisher && !(PaperDescriptorOfIndex(model, i) & 0xE0000))
-            continue;
+    for (const int i : PapersOffered(model, FinisherInstalled(s))) {
         const PaperRow* row = PaperRowOfIndex(info, i);
-        if (!row || row->id == kPaperFreeSize264)
-            continue;
         const SchemaOptionItem* option = FindOptionByValue(PaperOptions(), row->id);
         if (!option)
             continue;
@@ -230,45 +216,16 @@ HRESULT WritePageImageableSize(SchemaDocument& doc, const ProviderState& s) {
     return addInteger(area.get(), W::ExtentHeight, height - 2 * kMarginMicrons);
 }
 
-// Whether an optional source is installed: the feeder by its bit, trays 3 to 6 by the number of
-// optional trays.
-bool SourceInstalled(int sourceId, uint16_t sourceOption) {
-    const int trays = sourceOption & 0xFF;
-    switch (sourceId) {
-        case 258:
-            return (sourceOption & 0x100) != 0;
-        case 259:
-            return trays >= 1;
-        case 260:
-            return trays >= 2;
-        case 261:
-            return trays >= 3;
-        case 262:
-            return trays >= 4;
-        default:
-            return true;
-    }
-}
-
-// Automatic selection first, then the model's other sources that are installed, each with the
-// model's name of the source.
+// The sources the model offers, each with the model's name of the source.
 HRESULT WriteJobInputBin(SchemaDocument& doc, const DisplayStrings& strings, const ProviderState& s) {
     ComPtr<IXMLDOMElement> feature;
     RETURN_IF_FAILED(AddItemFeature(doc, strings, kBinFeature, &feature));
     if (!s.model)
         return S_OK;
     const ModelInfo& info = s.model->info;
-    for (const bool automatic : {true, false}) {
-        for (int i = 0; i < info.sourceCount && i < kMaxListItems; ++i) {
-            const int row = info.sourceList[i];
-            if (row < 0 || row >= kSourceRows)
-                continue;
-            const SourceRow& source = SourceRows()[row];
-            if ((source.id == kSourceAuto) != automatic || !SourceInstalled(source.id, s.sourceOption))
-                continue;
-            const SchemaItem& item = InputBinOptionOfSource(source.id).item;
-            RETURN_IF_FAILED(AddOption(doc, feature.get(), Word(item.ns), Word(item.name), source.name));
-        }
+    for (const OfferedSource& source : SourcesOffered(info, s.sourceOption)) {
+        const SchemaItem& item = InputBinOptionOfSource(source.row->id).item;
+        RETURN_IF_FAILED(AddOption(doc, feature.get(), Word(item.ns), Word(item.name), source.row->name));
     }
     if (info.dwCaps & Cap::A3Printer) {
         RETURN_IF_FAILED(WriteParameterDef(doc, strings, kLongEdgeFeedItem,

@@ -210,16 +210,21 @@ const NamespaceBinding* FindRootDeclaration(const SchemaDocument& doc, const std
     return nullptr;
 }
 
+// An attribute set by its name as written (no namespace of its own), with one call of the engine.
+HRESULT SetAttributeText(IXMLDOMElement* element, std::wstring_view name, const wchar_t* text) {
+    UniqueBstr attributeName;
+    RETURN_IF_FAILED(ToBstr(name, &attributeName));
+    UniqueBstr value;
+    RETURN_IF_FAILED(ToBstr(text, &value));
+    VARIANT variant;
+    VariantInit(&variant);
+    variant.vt = VT_BSTR;
+    variant.bstrVal = value.get();  // borrowed: setAttribute copies it
+    return element->setAttribute(attributeName.get(), variant);
+}
+
 HRESULT DeclareOnRoot(SchemaDocument& doc, const std::wstring& prefix, const wchar_t* uri) {
-    UniqueBstr name;
-    RETURN_IF_FAILED(ToBstr(L"xmlns:" + prefix, &name));
-    UniqueBstr uriText;
-    RETURN_IF_FAILED(ToBstr(uri, &uriText));
-    VARIANT value;
-    VariantInit(&value);
-    value.vt = VT_BSTR;
-    value.bstrVal = uriText.get();  // borrowed: setAttribute copies it
-    RETURN_IF_FAILED(doc.root->setAttribute(name.get(), value));
+    RETURN_IF_FAILED(SetAttributeText(doc.root.get(), L"xmlns:" + prefix, uri));
     doc.rootDeclarations.push_back(NamespaceBinding{prefix, uri, true});
     return S_OK;
 }
@@ -467,6 +472,12 @@ HRESULT SetSchemaAttribute(SchemaDocument& doc, IXMLDOMElement* element, const w
                            const wchar_t* text) {
     if (!doc.document || !element || IsEmpty(name) || !text)
         return E_INVALIDARG;
+    if (IsEmpty(uri)) {
+        const size_t nameLength = wcsnlen(name, kMaxNameLength);
+        if (nameLength >= kMaxNameLength)
+            return E_INVALIDARG;
+        return SetAttributeText(element, std::wstring_view(name, nameLength), text);
+    }
     UniqueBstr qname;
     RETURN_IF_FAILED(MakeQName(doc, element, uri, name, &qname));
     UniqueBstr uriText;

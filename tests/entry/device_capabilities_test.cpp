@@ -11,6 +11,7 @@
 #include "model/model_environment.h"
 #include "model/settings_record.h"
 #include "platform/driver_interface.h"
+#include "platform/module_state.h"
 #include "platform/spooler.h"
 #include "tests/entry/driver_calls_fixture.h"
 
@@ -185,6 +186,29 @@ TEST_F(CapabilityCall, DuplexStapleAndExtentsFollowTheInstalledOptions) {
     // The A4 models keep their limits.
     EXPECT_EQ(Ask(kMono2410, DC_MINEXTENT), static_cast<DWORD>(MAKELONG(860, 1400)));
     EXPECT_EQ(Ask(kMono2410, DC_MAXEXTENT), static_cast<DWORD>(MAKELONG(2159, 3556)));
+}
+
+// The user INI file's option values count before the printer's data; a value the INI file does
+// not hold (or holds as -1) comes from the printer's data.
+TEST_F(CapabilityCall, InstalledOptionsComeFromTheUserIniFileFirst) {
+    struct Case {
+        const wchar_t* iniValue;  // null: no key in the INI file
+        DWORD printerValue;
+        DWORD duplex;
+    } cases[] = {
+        {L"8", 0, 1}, {L"0", 8, 0}, {nullptr, 8, 1}, {nullptr, 0, 0}, {L"  8", 0, 1}, {L"-1", 8, 1}, {L"-1", 0, 0},
+    };
+    const std::wstring section = PrinterOf(kMono4530) + L", Device Option";
+    const wchar_t* ini = Module().userIniPath;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.iniValue ? c.iniValue : L"(none)") << " / " << c.printerValue);
+        SetInstalledOptions(kMono4530, 0, 0);
+        UniquePrinter printer = OpenPrinterByName(PrinterOf(kMono4530).c_str(), PRINTER_ALL_ACCESS);
+        ASSERT_TRUE(printer);
+        ASSERT_TRUE(SetPrinterDword(printer.get(), L"DeviceOption", c.printerValue));
+        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), L"DeviceOption", c.iniValue, ini));
+        EXPECT_EQ(Ask(kMono4530, DC_DUPLEX), c.duplex);
+    }
 }
 
 // The three paper lists are parallel, their counts equal the entries written (a buffer of

@@ -47,6 +47,8 @@ void BenchTable::Counted(const char* name, const std::function<void()>& call) {
 
 void BenchTable::Reference(const char* name, const std::function<void()>& call) {
     Counted(name, call);
+    if (counting_)
+        return;
     reference_ = Time(call);
     referenceName_ = name;
     std::printf("%-46s %9.1f us per call   (reference)\n", name, reference_);
@@ -54,6 +56,8 @@ void BenchTable::Reference(const char* name, const std::function<void()>& call) 
 
 void BenchTable::Row(const char* name, const std::function<void()>& call) {
     Counted(name, call);
+    if (counting_)
+        return;
     const double us = Time(call);
     std::printf("%-46s %9.1f us per call %7.2f x %s\n", name, us, reference_ > 0 ? us / reference_ : 0.0,
                 referenceName_.c_str());

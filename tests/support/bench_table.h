@@ -11,8 +11,8 @@ namespace qelt::test {
 
 class BenchTable {
 public:
-    // rounds calls per figure; with QELT_BENCH_COUNT set, every figure also makes a marked
-    // stretch of countRounds calls for the request count.
+    // rounds calls per figure; with QELT_BENCH_COUNT set, every figure makes a marked stretch
+    // of countRounds calls for the request count instead of being timed.
     explicit BenchTable(int rounds, int countRounds = 10);
     // Microseconds per call of call, after one warming call.
     double Time(const std::function<void()>& call);
