@@ -7,7 +7,9 @@
 #include "model/master_tables.h"
 #include "model/model_table.h"
 #include "model/paper_tables.h"
+#include "model/record_fields.h"
 #include "model/record_rules.h"
+#include "model/settings_merge.h"
 #include "model/user_defaults.h"
 #include "model/user_papers.h"
 #include "platform/spooler.h"
@@ -19,49 +21,30 @@ namespace {
 // installed options arrive with the printer's data afterwards).
 constexpr bool kBuiltWithoutFinisher = false;
 
-constexpr int kNupPages[] = {1, 2, 4, 6, 8, 9, 16};
-constexpr int kNupAcross[] = {1, 1, 2, 2, 2, 3, 4};
-constexpr int kNupDown[] = {1, 2, 2, 3, 4, 3, 4};
-
 void CopyName(wchar_t* field, size_t fieldChars, const wchar_t* name) {
     std::memset(field, 0, fieldChars * sizeof(wchar_t));
     if (name)
         wcsncpy(field, name, 31 < fieldChars - 1 ? 31 : fieldChars - 1);
 }
 
-bool IsManualEffectiveModel(int modelId) {
-    return (modelId >= 38 && modelId <= 40) || modelId == 42 || modelId == 43 || (modelId >= 45 && modelId <= 51) ||
-           (modelId >= 58 && modelId <= 60);
-}
-
 bool InLimits(int width, int length, const LimitSet& l) {
     return width >= l.minWidth && width <= l.maxWidth && length >= l.minLength && length <= l.maxLength;
 }
 
-}  // namespace
+// What every step of the builder reads: the model, its user-default block and the two defaults
+// the later steps fall back to.
+struct BuildInputs {
+    const ModelEntry& model;
+    const ModelInfo& m;
+    const UserDefaults& b;
+    uint32_t caps;
+    int defaultResolution;
+    int defaultPaper;
+};
 
-void BuildDefaultRecordFromModel(const ModelEntry& model,
-                                 const wchar_t* driverName,
-                                 const wchar_t* printerName,
-                                 HANDLE printer,
-                                 SettingsRecord* out) {
-    BuildDefaultRecordFromModel(model, driverName, printerName, SpoolAcceptance(printer), out);
-}
-
-// The steps follow the order in which each value depends on the ones before it; the numbers
-// name the steps for readers comparing with the model's documentation.
-void BuildDefaultRecordFromModel(const ModelEntry& model,
-                                 const wchar_t* driverName,
-                                 const wchar_t* printerName,
-                                 const SpoolAcceptance& spool,
-                                 SettingsRecord* out) {
-    const ModelInfo& m = model.info;
-    const UserDefaults& b = model.userDefaults;
-    const uint32_t caps = m.dwCaps;
-    SettingsRecord& r = *out;
+// Identification and the data versions the model was read from.
+void WriteIdentity(const BuildInputs& in, const wchar_t* driverName, const wchar_t* printerName, SettingsRecord& r) {
     PrivateSettings& p = r.priv;
-
-    // 1. Identification and the data versions the model was read from.
     std::memset(&r, 0, sizeof r);
     CopyName(p.szDriverName, std::size(p.szDriverName), driverName);
     CopyName(r.dm.dmDeviceName, std::size(r.dm.dmDeviceName), printerName);
@@ -69,20 +52,22 @@ void BuildDefaultRecordFromModel(const ModelEntry& model,
     r.dm.dmDriverVersion = kDriverVersion;
     r.dm.dmSize = kPublicSize;
     r.dm.dmDriverExtra = kPrivateSize;
-    p.wVerInitData2 = model.versions.initData2;
-    p.wVerInitData3 = model.versions.initData3;
-    p.wVerDefaultFile = model.versions.defaultFile;
-    p.wVerCustomFile = model.versions.customFile;
+    p.wVerInitData2 = in.model.versions.initData2;
+    p.wVerInitData3 = in.model.versions.initData3;
+    p.wVerDefaultFile = in.model.versions.defaultFile;
+    p.wVerCustomFile = in.model.versions.customFile;
+}
 
-    // 2. Resolution and paper.
-    const int defaultResolution = DefaultResolution(&model);
-    const int defaultPaper = DefaultPaperId(m);
-    r.dm.dmPrintQuality = static_cast<short>(defaultResolution);
-    r.dm.dmPaperSize = static_cast<short>(defaultPaper);
-    p.wCustomWidth = 0;
-    p.wCustomLength = 0;
+void SetResolutionAndPaper(const BuildInputs& in, SettingsRecord& r) {
+    r.dm.dmPrintQuality = static_cast<short>(in.defaultResolution);
+    r.dm.dmPaperSize = static_cast<short>(in.defaultPaper);
+    r.priv.wCustomWidth = 0;
+    r.priv.wCustomLength = 0;
+}
 
-    // 3. Values taken from the block as they stand.
+// Values taken from the block as they stand.
+void TakeUserDefaults(const UserDefaults& b, SettingsRecord& r) {
+    PrivateSettings& p = r.priv;
     p.CoverPrint = b.UDCoverPrint;
     p.Source_Cover = b.UDSource_Cover;
     p.CoverPrintThick = b.UDCoverPrintThick;
@@ -107,20 +92,26 @@ void BuildDefaultRecordFromModel(const ModelEntry& model,
     p.Contrast = b.UDContrast;
     p.fColor = b.UDfColor;
     p.Expand = b.UDExpand;
+}
 
-    // 4. Source and colour.
-    r.dm.dmDefaultSource = static_cast<short>(DefaultSourceId(m));
+void SetSourceAndColour(const BuildInputs& in, SettingsRecord& r) {
+    PrivateSettings& p = r.priv;
+    r.dm.dmDefaultSource = static_cast<short>(DefaultSourceId(in.m));
     r.dm.dmColor = (p.fColor & 1) ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME;
     p.wAux426 = 1;
     p.wAux434 = 2;
     p.wAux428 = 0;
     p.wAux424 = 0;
+}
 
-    // 5. Layout: a booklet needs the duplex capability and the duplex unit.
+// Layout: a booklet needs the duplex capability and the duplex unit.
+void SetLayout(const BuildInputs& in, SettingsRecord& r) {
+    const UserDefaults& b = in.b;
+    PrivateSettings& p = r.priv;
     p.dwFinishingMode = b.UDdwFinishingMode;
-    if (p.dwFinishingMode == 1 && (!(caps & Cap::Duplex) || b.UDDuplex == 0))
+    if (p.dwFinishingMode == 1 && (!(in.caps & Cap::Duplex) || b.UDDuplex == 0))
         p.dwFinishingMode = 0;
-    if (caps & Cap::Duplex) {
+    if (in.caps & Cap::Duplex) {
         r.dm.dmDuplex = b.UDdmDuplex;
         p.BandArea_BookLet = b.UDBandArea_BookLet;
     }
@@ -132,10 +123,7 @@ void BuildDefaultRecordFromModel(const ModelEntry& model,
     p.BandWidth = booklet ? p.BandWidth_BookLet : p.BandWidth_Nup;
     p.multipage = b.UDmultipage;
     // The page counts follow multipage, as everywhere else in the record.
-    int nup = p.multipage >= 0 && p.multipage <= 6 ? p.multipage : 0;
-    p.dwNupPages = kNupPages[nup];
-    p.dwNupAcross = kNupAcross[nup];
-    p.dwNupDown = kNupDown[nup];
+    SetNupCounts(&p, p.multipage >= 0 && p.multipage <= 6 ? p.multipage : 0);
     uint32_t port = b.UDmultiPort >= 0 && b.UDmultiPort <= 3 ? b.UDmultiPort : 0;
     uint32_t land = b.UDmultiLand >= 0 && b.UDmultiLand <= 3 ? b.UDmultiLand : 0;
     p.dwMultiOrder = (0x1u << port) | (0x10000u << land);
@@ -150,29 +138,38 @@ void BuildDefaultRecordFromModel(const ModelEntry& model,
     p.dwRegistColor = b.UDdwRegistColor;
     p.OverlapWidth = b.UDOverlapWidth;
     p.Enlarge = b.UDEnlarge;
+}
 
-    // 6. Fit to page.
-    p.dwFitPaper = defaultPaper;
-    p.fitpage = b.UDfitpage ? 1 : 0;
+void SetFitToPage(const BuildInputs& in, PrivateSettings& p) {
+    p.dwFitPaper = in.defaultPaper;
+    p.fitpage = in.b.UDfitpage ? 1 : 0;
+}
 
-    // 7. HBR mode, paper kind, density and the paper checks.
+// HBR mode, paper kind, density and the paper checks.
+void SetPaperDetails(const BuildInputs& in, PrivateSettings& p) {
+    const UserDefaults& b = in.b;
     p.fHbrMode = b.UDfHbrMode;
     p.fHbrModeEff = b.UDfHbrMode;
     p.wAux448 = 1;
     p.fUserDefPaper = b.UDfUserDefPaper;
     p.fPaperKind = b.UDfPaperKind;
     p.PrDensity = b.UDPrDensity;
-    p.wPaperCheckFlags = static_cast<uint16_t>(
-        (b.UDIntraySize ? 0x4 : 0) | ((caps & Cap::A3Printer) && b.UDLongEdge ? 0x2 : 0) | (b.UDsizechk ? 0x1 : 0));
+    p.wPaperCheckFlags = static_cast<uint16_t>((b.UDIntraySize ? 0x4 : 0) |
+                                               ((in.caps & Cap::A3Printer) && b.UDLongEdge ? 0x2 : 0) |
+                                               (b.UDsizechk ? 0x1 : 0));
+}
 
-    // 8. Media, print offsets and the print time-out (low byte: flag, high byte: enable).
-    p.wMediaType = static_cast<int16_t>(MediaIdOfIndex(model, m.defaultMedia));
+// Media, print offsets and the print time-out (low byte: flag, high byte: enable).
+void SetMediaOffsetsAndTimeOut(const BuildInputs& in, PrivateSettings& p) {
+    const UserDefaults& b = in.b;
+    p.wMediaType = static_cast<int16_t>(MediaIdOfIndex(in.model, in.m.defaultMedia));
     p.OffsetX = b.UDOffsetX;
     p.OffsetY = b.UDOffsetY;
     p.EnablePrTimeOut = (b.UDEnablePrTimeOut >> 8) & 1;
     p.PrTimeOut = static_cast<uint16_t>(b.UDPrTimeOut);
+}
 
-    // 9. Trays, watermark and orientation details.
+void SetTraysWatermarkAndOrientation(const UserDefaults& b, PrivateSettings& p) {
     p.autotray = b.UDautotray ? 1 : 0;
     p.wAux462 = 1;
     p.SourceOption = b.UDSouceOption;
@@ -181,10 +178,16 @@ void BuildDefaultRecordFromModel(const ModelEntry& model,
     p.szWatermarkKey[std::size(p.szWatermarkKey) - 1] = L'\0';
     p.wLandNormal = b.UDLandDirect == 0 ? 1 : 0;
     p.wAux806 = 1;
+}
 
-    // 10. Print mode and colour. Resident-font monochrome models take colour mode 2; the colour
-    // decision is the same for every model (not only those with resident fonts), so that a colour
-    // model's default prints in colour as dmColor says, and a monochrome model never does.
+// Print mode and colour; returns the colour mode in force. Resident-font monochrome models take
+// colour mode 2; the colour decision is the same for every model (not only those with resident
+// fonts), so that a colour model's default prints in colour as dmColor says, and a monochrome
+// model never does.
+int SetPrintModeAndColour(const BuildInputs& in, SettingsRecord& r) {
+    const UserDefaults& b = in.b;
+    const uint32_t caps = in.caps;
+    PrivateSettings& p = r.priv;
     int colormode = b.UDcolormode;
     if (caps & Cap::ResidentFont) {
         p.PrintMode = b.UDPrintMode;
@@ -207,8 +210,11 @@ void BuildDefaultRecordFromModel(const ModelEntry& model,
     p.coloradjustOpt = b.UDcoloradjustOpt;
     p.wColorAdjustSub1 = 0;
     p.wColorAdjustSub2 = 0;
+    return colormode;
+}
 
-    // 11. Black finish.
+void SetBlackFinish(const BuildInputs& in, PrivateSettings& p) {
+    const UserDefaults& b = in.b;
     const int blackFinish = b.UDBlackFinish;
     if (blackFinish == 2) {
         p.wBlackFinishMode = 0;
@@ -218,15 +224,16 @@ void BuildDefaultRecordFromModel(const ModelEntry& model,
         p.wBlackFinishKind = blackFinish == 1 ? 0 : 1;
     }
     uint16_t flags = 0;
-    if (caps & Cap::MKK)
+    if (in.caps & Cap::MKK)
         flags = blackFinish == 2 ? 4 : blackFinish == 1 ? 2 : 1;
     if (b.UDRop_MultiColor)
         flags |= 0x100;
-    if (b.UDAlMatte && (caps & Cap::MKK))
+    if (b.UDAlMatte && (in.caps & Cap::MKK))
         flags |= 0x20;
     p.wBlackFinishFlags = flags;
+}
 
-    // 12. Job, output and image details.
+void SetJobOutputAndImage(const UserDefaults& b, int colormode, PrivateSettings& p) {
     p.wJobType = b.UDwJobType;
     p.OutputBin = b.UDOutputBin;
     p.dwFinisherOption = 0;
@@ -238,23 +245,29 @@ void BuildDefaultRecordFromModel(const ModelEntry& model,
     p.wAux902 = 0;
     p.wPosterCheck = 0;
     p.wAux924 = 0;
+}
 
-    // 13. Black-finish update, installed options as the block states them, job options.
+// The black-finish update, the installed options as the block states them, job options.
+void SetOptionsAndJobOptions(const UserDefaults& b, PrivateSettings& p) {
     ApplyBlackFinishUpdate(&p);
     p.DeviceOption = static_cast<int16_t>((b.UDHdd ? 0x02 : 0) | (b.UDCardAuth ? 0x80 : 0) | (b.UDFinisher ? 0x01 : 0) |
                                           (b.UDDuplex ? 0x08 : 0) | (b.UDLcf ? 0x40 : 0));
     p.dwJobTypeOption = b.UDdwJobTypeOption ? 3 : 2;
     p.BlankPaper_Skip = b.UDBlankPaper_Skip;
+}
 
-    // 14. Detail flags.
+void SetDetailFlags(const UserDefaults& b, PrivateSettings& p) {
     p.wDetailFlags = static_cast<uint16_t>((b.UDfDriverExpand ? 0x0001 : 0) | (b.UDTIFF ? 0x0080 : 0) |
                                            (b.UDAdjLine ? 0x0008 : 0) | (b.UDSpoolEMF ? 0x8000 : 0) |
                                            (b.UDAP_Collate ? 0x0010 : 0) | (b.UDMaintenanceCycle ? 0x0020 : 0) |
                                            (b.UDBlackLetter ? 0x0040 : 0) | ((b.UDEnablePrTimeOut & 1) ? 0x0100 : 0));
     p.wAdvancedCount = 2;
     p.fOverPrint = b.UDfOverPrint;
+}
 
-    // 15. Compression, toner saving, collation and the duplex field bit.
+// Compression, toner saving, collation and the duplex field bit.
+void SetCompressionAndCollation(const UserDefaults& b, const SpoolAcceptance& spool, SettingsRecord& r) {
+    PrivateSettings& p = r.priv;
     p.CompressionLo = b.compressionLo;
     p.CompressionHi = b.compressionHi;
     p.sTonerSaveItem = b.UDsTonerSaveItem;
@@ -268,25 +281,34 @@ void BuildDefaultRecordFromModel(const ModelEntry& model,
     ApplyCollationRule(&r, &choice, spool, &b);
     if (p.DeviceOption & 0x08)
         r.dm.dmFields |= DM_DUPLEX;
+}
 
-    // 16. Orientation and resolution corrections.
+void CorrectOrientationAndResolution(const BuildInputs& in, SettingsRecord& r) {
     if (r.dm.dmOrientation != DMORIENT_PORTRAIT && r.dm.dmOrientation != DMORIENT_LANDSCAPE)
         r.dm.dmOrientation = DMORIENT_PORTRAIT;
     int q = r.dm.dmPrintQuality;
     if ((q > 0 && (q < 300 || q > 1200)) || q < -4 || q == 0)
-        r.dm.dmPrintQuality = static_cast<short>(defaultResolution);
+        r.dm.dmPrintQuality = static_cast<short>(in.defaultResolution);
+}
 
-    // 17. Quality level shown, and the memory figure for its resolution.
+// The quality level shown, and the memory figure for its resolution.
+void SetQualityAndMemory(const BuildInputs& in, PrivateSettings& p) {
+    const UserDefaults& b = in.b;
     p.UiQuality = b.UDUiQuality >= -4 && b.UDUiQuality <= -1 ? b.UDUiQuality : -3;
     int level = p.UiQuality;
-    int dpi = ResolveResolution(m, &level).dpi;
-    p.dwAvailMemory = ((caps & Cap::ResidentFont) ? 3316 : 3496) - (dpi == 300 ? 160 : dpi == 600 ? 320 : 480);
+    int dpi = ResolveResolution(in.m, &level).dpi;
+    p.dwAvailMemory = ((in.caps & Cap::ResidentFont) ? 3316 : 3496) - (dpi == 300 ? 160 : dpi == 600 ? 320 : 480);
+}
 
-    // 18. Paper size: the default paper when the model does not offer the paper.
-    if (PaperIndexOfId(model, r.dm.dmPaperSize, kBuiltWithoutFinisher) == -1)
-        r.dm.dmPaperSize = static_cast<short>(defaultPaper);
+// Paper size: the default paper when the model does not offer the paper; a custom size outside
+// the limits becomes the default paper's size; the record's dimensions follow its paper.
+void SettlePaper(const BuildInputs& in, SettingsRecord& r) {
+    const ModelInfo& m = in.m;
+    PrivateSettings& p = r.priv;
+    if (PaperIndexOfId(in.model, r.dm.dmPaperSize, kBuiltWithoutFinisher) == -1)
+        r.dm.dmPaperSize = static_cast<short>(in.defaultPaper);
     PaperSize defaultSize = DefaultPaperSize300(m);
-    if (!InLimits(p.wCustomWidth, p.wCustomLength, LimitsInForce(model, kBuiltWithoutFinisher))) {
+    if (!InLimits(p.wCustomWidth, p.wCustomLength, LimitsInForce(in.model, kBuiltWithoutFinisher))) {
         p.wCustomWidth = static_cast<int16_t>(defaultSize.width);
         p.wCustomLength = static_cast<int16_t>(defaultSize.length);
         p.wFitPaperWidth = static_cast<uint16_t>(defaultSize.width);
@@ -302,34 +324,24 @@ void BuildDefaultRecordFromModel(const ModelEntry& model,
         page = {user.width, user.length};
         r.dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
     } else {
-        page = PaperDimensionsOfIndex(m, PaperIndexOfId(model, paper, kBuiltWithoutFinisher));
+        page = PaperDimensionsOfIndex(m, PaperIndexOfId(in.model, paper, kBuiltWithoutFinisher));
     }
     r.dm.dmPaperWidth = static_cast<short>(page.width);
     r.dm.dmPaperLength = static_cast<short>(page.length);
+}
 
-    // 19. Source and copies.
+void SettleSourceAndCopies(const BuildInputs& in, SettingsRecord& r) {
+    const ModelInfo& m = in.m;
     if (SourceIndexOfId(m, r.dm.dmDefaultSource) < 0 && PaperTypeIndexOfId(m, r.dm.dmDefaultSource) < 0)
         r.dm.dmDefaultSource = static_cast<short>(DefaultSourceId(m));
     if (r.dm.dmCopies < 1 || r.dm.dmCopies > 999)
         r.dm.dmCopies = 1;
+}
 
-    // 20. Ranges of the image fields.
-    if ((p.Dizaling & 0xFF) > 3)
-        p.Dizaling = static_cast<uint16_t>((p.Dizaling & 0xFF00) | 1);
-    unsigned high = p.Dizaling >> 8;
-    if (p.Dizaling > 1535 && high != 0xFD && high != 0xFE && high != 0xFF)
-        p.Dizaling = static_cast<uint16_t>(0xFD00 | (p.Dizaling & 0xFF));
-    if (p.Darkness < 0 || p.Darkness > 255)
-        p.Darkness = 128;
-    if (p.Contrast < 0 || p.Contrast > 255)
-        p.Contrast = 128;
-    if (p.wAux426 < 0 || p.wAux426 > 5)
-        p.wAux426 = 1;
-    if (p.Expand < -1 || p.Expand > 6)
-        p.Expand = -1;
-
-    // 21. Scale: a preset, or the user default; a scale out of range falls back to the user
-    // default (100 when that is out of range too).
+// Scale: a preset, or the user default; a scale out of range falls back to the user default (100
+// when that is out of range too).
+void SettleScale(const UserDefaults& b, SettingsRecord& r) {
+    PrivateSettings& p = r.priv;
     const int16_t udScale = b.UDdmScale >= 25 && b.UDdmScale <= 400 ? b.UDdmScale : 100;
     if (p.Expand == -1)
         r.dm.dmScale = b.UDdmScale;
@@ -343,53 +355,85 @@ void BuildDefaultRecordFromModel(const ModelEntry& model,
         r.dm.dmFields |= DM_SCALE;
     else
         r.dm.dmFields &= ~DM_SCALE;
+}
 
-    // 22. Ranges of the remaining fields.
+// The fields whose fallback is the block's own value or that are masked and fixed.
+void SettleRemainingFields(const BuildInputs& in, PrivateSettings& p) {
     if (p.fHbrModeEff < 0 || p.fHbrModeEff > 4) {
         p.fHbrModeEff = 1;
         p.fHbrMode = 1;
     }
     if (p.PrDensity < 1 || p.PrDensity > 5)
-        p.PrDensity = b.UDPrDensity;
-    if (p.wAux460 != 0 && p.wAux460 != 1)
-        p.wAux460 = 0;
+        p.PrDensity = in.b.UDPrDensity;
     p.wMediaType = static_cast<int16_t>(p.wMediaType & 0xFF);
-    if (p.wAux794 < 0 || p.wAux794 > 3)
-        p.wAux794 = 0;
-    if (p.TonerSave != 0 && p.TonerSave != 1)
-        p.TonerSave = 0;
-    if (p.OffsetX < 0 || p.OffsetX > 300)
-        p.OffsetX = 0;
-    if (p.OffsetY < 0 || p.OffsetY > 300)
-        p.OffsetY = 0;
-    if (p.EnablePrTimeOut > 1)
-        p.EnablePrTimeOut = 0;
     if (p.PrTimeOut > 300)
         p.PrTimeOut = 300;
-    if (p.wAux434 < 0 || p.wAux434 > 2)
-        p.wAux434 = 2;
     p.fColor = static_cast<int16_t>(p.fColor & 3);
     p.wAux428 = 0;
     p.wAux448 = 1;
-    if ((p.wAux462 & 0xFF) > 3)
-        p.wAux462 = static_cast<int16_t>((p.wAux462 & 0xFF01) | 1);
-    if (p.wAux462 < 256 || p.wAux462 > 511)
-        p.wAux462 = static_cast<int16_t>(p.wAux462 & 0xFF);
+    NormalizeAux462(&p);
     p.wAux468 = 0;
-    if (caps & Cap::DirectRaster)
+    if (in.caps & Cap::DirectRaster)
         p.wAux1712 = 2;
+}
 
-    // 23. Last details.
-    p.CompressionLo = b.compressionLo;
-    p.CompressionHi = b.compressionHi;
+// Compression, the output bin's mirror, the effective source and the display unit.
+void SetLastDetails(const BuildInputs& in, SettingsRecord& r) {
+    PrivateSettings& p = r.priv;
+    p.CompressionLo = in.b.compressionLo;
+    p.CompressionHi = in.b.compressionHi;
     p.dwAux408 = 0;
-    if (p.sDup_Manual > 1)
-        p.sDup_Manual = 0;
     p.wOutputBinMirror = p.OutputBin;
-    p.wEffectiveSource = r.dm.dmDefaultSource;
-    if (r.dm.dmDefaultSource == kSourceManual && p.MPFisManual == 0 && IsManualEffectiveModel(m.wModelID))
-        p.wEffectiveSource = kSourceMpt;
-    p.DispType = b.UDDispType;
+    p.wEffectiveSource = EffectiveSourceOf(r, in.m);
+    p.DispType = in.b.UDDispType;
+}
+
+}  // namespace
+
+void BuildDefaultRecordFromModel(const ModelEntry& model,
+                                 const wchar_t* driverName,
+                                 const wchar_t* printerName,
+                                 HANDLE printer,
+                                 SettingsRecord* out) {
+    BuildDefaultRecordFromModel(model, driverName, printerName, SpoolAcceptance(printer), out);
+}
+
+// The steps follow the order in which each value depends on the ones before it.
+void BuildDefaultRecordFromModel(const ModelEntry& model,
+                                 const wchar_t* driverName,
+                                 const wchar_t* printerName,
+                                 const SpoolAcceptance& spool,
+                                 SettingsRecord* out) {
+    const BuildInputs in = {
+        model, model.info, model.userDefaults, model.info.dwCaps, DefaultResolution(&model), DefaultPaperId(model.info)};
+    const UserDefaults& b = model.userDefaults;
+    SettingsRecord& r = *out;
+    PrivateSettings& p = r.priv;
+
+    WriteIdentity(in, driverName, printerName, r);
+    SetResolutionAndPaper(in, r);
+    TakeUserDefaults(b, r);
+    SetSourceAndColour(in, r);
+    SetLayout(in, r);
+    SetFitToPage(in, p);
+    SetPaperDetails(in, p);
+    SetMediaOffsetsAndTimeOut(in, p);
+    SetTraysWatermarkAndOrientation(b, p);
+    const int colormode = SetPrintModeAndColour(in, r);
+    SetBlackFinish(in, p);
+    SetJobOutputAndImage(b, colormode, p);
+    SetOptionsAndJobOptions(b, p);
+    SetDetailFlags(b, p);
+    SetCompressionAndCollation(b, spool, r);
+    CorrectOrientationAndResolution(in, r);
+    SetQualityAndMemory(in, p);
+    SettlePaper(in, r);
+    SettleSourceAndCopies(in, r);
+    NormalizeDithering(&p);
+    ApplyDefaultRecordRanges(&r);
+    SettleScale(b, r);
+    SettleRemainingFields(in, p);
+    SetLastDetails(in, r);
 }
 
 bool BuildDefaultRecordForDriver(const wchar_t* driverName,

@@ -42,7 +42,8 @@ constexpr uint32_t Overlay = 0x10000000;
 constexpr uint32_t kCompiledDefault = 0x01842C2E;
 }  // namespace Cap
 
-// Set in ModelInfo::wFinisherType while the printer reports its finisher.
+// The model table's entries never carry this bit of wFinisherType (the finisher state is passed
+// as a flag); a sheet's own copy of the model carries it while the printer reports its finisher.
 constexpr uint16_t kFinisherInstalled = 0x8000;
 
 constexpr int kMaxPapers = 64;     // master paper rows, and items of a paper list

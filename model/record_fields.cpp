@@ -110,6 +110,100 @@ bool StoreInRange(BYTE* p, long long v) {
     return true;
 }
 
+#define QELT_RANGE(step, name, low, high, fallback, inDefaultRecord)                                            \
+    {L## #name,     offsetof(SettingsRecord, priv) + offsetof(PrivateSettings, name),                         \
+     ScalarType<decltype(PrivateSettings::name)>(), low, high, fallback, RangeStep::step, inDefaultRecord}
+
+// The plain ranges, grouped by the step that applies them. Fields a step derives from others, or
+// whose fallback depends on the model or marks a value outside the range (the density left to the
+// printer), are settled by their step itself.
+const FieldRange kRanges[] = {
+    QELT_RANGE(MergedModes, dwFinishingMode, 0, 2, 0, false),
+    QELT_RANGE(MergedModes, BlankPaper_Skip, 0, 1, 0, false),
+
+    QELT_RANGE(ImageFields, Darkness, 0, 255, 128, true),
+    QELT_RANGE(ImageFields, Contrast, 0, 255, 128, true),
+    QELT_RANGE(ImageFields, wAux426, 0, 4, 1, true),
+    QELT_RANGE(ImageFields, wAux434, 0, 2, 2, true),
+
+    QELT_RANGE(PrintDetails, dwPageBorder, 0, 5, 1, false),
+    QELT_RANGE(PrintDetails, wAux460, 0, 1, 0, true),
+    QELT_RANGE(PrintDetails, TonerSave, 0, 1, 0, true),
+
+    QELT_RANGE(DeviceDetails, wAux794, 0, 3, 0, true),
+    QELT_RANGE(DeviceDetails, OffsetX, 0, 300, 0, true),
+    QELT_RANGE(DeviceDetails, OffsetY, 0, 300, 0, true),
+    QELT_RANGE(DeviceDetails, EnablePrTimeOut, 0, 1, 0, true),
+    QELT_RANGE(DeviceDetails, wLandNormal, 0, 1, 1, false),
+    QELT_RANGE(DeviceDetails, BandWidth, 0, 300, 0, false),
+    QELT_RANGE(DeviceDetails, BandWidth_Nup, 0, 300, 0, false),
+    QELT_RANGE(DeviceDetails, BandWidth_BookLet, 0, 300, 0, false),
+    QELT_RANGE(DeviceDetails, PrintMode, 0, 1, 1, false),
+
+    QELT_RANGE(Layout, multipage, 0, 6, 0, false),
+    QELT_RANGE(Layout, Enlarge, 0, 3, 0, false),
+    QELT_RANGE(Layout, CstmX, 0, 4, 2, false),
+    QELT_RANGE(Layout, CstmY, 0, 4, 2, false),
+    QELT_RANGE(Layout, OverlapWidth, 0, 200, 0, false),
+
+    QELT_RANGE(Colour, dwAux400, 0, 1, 0, false),
+    QELT_RANGE(Colour, wBlackFinishMode, 0, 1, 1, false),
+    QELT_RANGE(Colour, wAux902, 0, 1, 0, false),
+    QELT_RANGE(Colour, wColorAutoFlag, 0, 1, 1, false),
+    QELT_RANGE(Colour, wImageFlag, 0, 1, 1, false),
+    QELT_RANGE(Colour, halftone, 0, 2, 0, false),
+    QELT_RANGE(Colour, wColorManualFlag, 0, 1, 0, false),
+    QELT_RANGE(Colour, ColorDarkness, -100, 100, 0, false),
+    QELT_RANGE(Colour, ColorContrast, -100, 100, 0, false),
+    QELT_RANGE(Colour, coloradjust, 0, 3, 0, false),
+    QELT_RANGE(Colour, coloradjustOpt, 0, 4, 0, false),
+    QELT_RANGE(Colour, wColorAdjustSub1, 0, 1, 0, false),
+    QELT_RANGE(Colour, wColorAdjustSub2, 0, 100, 0, false),
+    QELT_RANGE(Colour, wPosterCheck, 0, 1, 0, false),
+    QELT_RANGE(Colour, wAux924, 0, 1, 0, false),
+
+    QELT_RANGE(JobDetails, wJobType, 0, 2, 0, false),
+    QELT_RANGE(JobDetails, wAutoColorMode, 0, 3, 3, false),
+    QELT_RANGE(JobDetails, wAux454, 0, 2, 1, false),
+    QELT_RANGE(JobDetails, wOverlayMode, 0, 2, 0, false),
+    QELT_RANGE(JobDetails, ColorProcessMode, 0, 3, 0, false),
+    QELT_RANGE(JobDetails, ImageThinOut, 33, 100, 100, false),
+
+    QELT_RANGE(RenderingDetails, wAdvancedCount, 0, 999, 2, false),
+    QELT_RANGE(RenderingDetails, fOverPrint, 0, 3, 0, false),
+    QELT_RANGE(RenderingDetails, CompressionHi, 0, 9, 6, false),
+    QELT_RANGE(RenderingDetails, sDup_Manual, 0, 1, 0, true),
+
+    // The scale preset of the user defaults: -1 for the user's own scale.
+    QELT_RANGE(None, Expand, -1, 6, -1, true),
+};
+
+#undef QELT_RANGE
+
+// A range's field as a number, and the fallback stored in its type.
+long long RangeValue(const SettingsRecord& r, const FieldRange& range) {
+    const BYTE* p = reinterpret_cast<const BYTE*>(&r) + range.offset;
+    switch (range.type) {
+        case FieldType::I16: return Load<int16_t>(p);
+        case FieldType::U16: return Load<uint16_t>(p);
+        case FieldType::I32: return Load<int32_t>(p);
+        default: return Load<uint32_t>(p);
+    }
+}
+
+void ApplyRange(SettingsRecord* r, const FieldRange& range) {
+    const long long value = RangeValue(*r, range);
+    if (value >= range.low && value <= range.high)
+        return;
+    BYTE* p = reinterpret_cast<BYTE*>(r) + range.offset;
+    const int16_t short16 = static_cast<int16_t>(range.fallback);
+    const int32_t long32 = range.fallback;
+    if (range.type == FieldType::I16 || range.type == FieldType::U16)
+        std::memcpy(p, &short16, sizeof short16);
+    else
+        std::memcpy(p, &long32, sizeof long32);
+}
+
 }  // namespace
 
 std::span<const FieldInfo> RecordFields() {
@@ -231,6 +325,23 @@ bool ParseField(SettingsRecord* record, const FieldInfo& field, std::wstring_vie
             return false;
     }
     return false;
+}
+
+
+std::span<const FieldRange> FieldRanges() {
+    return kRanges;
+}
+
+void ApplyFieldRanges(RangeStep step, SettingsRecord* record) {
+    for (const FieldRange& range : kRanges)
+        if (range.step == step)
+            ApplyRange(record, range);
+}
+
+void ApplyDefaultRecordRanges(SettingsRecord* record) {
+    for (const FieldRange& range : kRanges)
+        if (range.inDefaultRecord)
+            ApplyRange(record, range);
 }
 
 }  // namespace qelt

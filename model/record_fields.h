@@ -1,5 +1,6 @@
 // The settings record's fields by name: offset, type and width, for code that shows or sets
-// fields generically (the command-line host, tests, diagnostics).
+// fields generically (the command-line host, tests, diagnostics); and the plain value ranges of
+// the private fields, which the normalisation and the default record apply.
 #pragma once
 
 #include <cstdint>
@@ -32,5 +33,36 @@ std::wstring FormatField(const SettingsRecord& record, const FieldInfo& field);
 // Sets a field from text in the form FormatField gives (numbers also as 0x hex). Fails, leaving
 // the record unchanged, for text that does not fit the field or for reserved stretches.
 bool ParseField(SettingsRecord* record, const FieldInfo& field, std::wstring_view text);
+
+// The normalisation step that applies a range, in the order the steps run.
+enum class RangeStep : uint8_t {
+    None,  // applied only to the default record
+    MergedModes,
+    ImageFields,
+    PrintDetails,
+    DeviceDetails,
+    Layout,
+    Colour,
+    JobDetails,
+    RenderingDetails,
+};
+
+// A field's plain range: a value outside low..high (inclusive) is replaced by the fallback.
+struct FieldRange {
+    const wchar_t* name;
+    uint16_t offset;  // from the start of the record
+    FieldType type;   // a scalar type
+    int32_t low;
+    int32_t high;
+    int32_t fallback;
+    RangeStep step;
+    bool inDefaultRecord;  // also applied to the default record built from the user defaults
+};
+
+std::span<const FieldRange> FieldRanges();
+
+// Replaces every value out of its range: the rows of one step, or the rows of the default record.
+void ApplyFieldRanges(RangeStep step, SettingsRecord* record);
+void ApplyDefaultRecordRanges(SettingsRecord* record);
 
 }  // namespace qelt

@@ -5,6 +5,30 @@
 
 namespace qelt {
 
+void NormalizeDithering(PrivateSettings* p) {
+    if ((p->Dizaling & 0xFF) > 3)
+        p->Dizaling = static_cast<uint16_t>((p->Dizaling & 0xFF00) | 1);
+    const unsigned high = p->Dizaling >> 8;
+    if (high > 5 && high != 0xFD && high != 0xFE && high != 0xFF)
+        p->Dizaling = static_cast<uint16_t>(0xFD00 | (p->Dizaling & 0xFF));
+}
+
+void NormalizeAux462(PrivateSettings* p) {
+    if ((p->wAux462 & 0xFF) > 3)
+        p->wAux462 = static_cast<int16_t>((p->wAux462 & 0xFF01) | 1);
+    if (p->wAux462 < 256 || p->wAux462 > 511)
+        p->wAux462 = static_cast<int16_t>(p->wAux462 & 0xFF);
+}
+
+void SetNupCounts(PrivateSettings* p, int multipage) {
+    static constexpr int32_t kPages[] = {1, 2, 4, 6, 8, 9, 16};
+    static constexpr int32_t kAcross[] = {1, 1, 2, 2, 2, 3, 4};
+    static constexpr int32_t kDown[] = {1, 2, 2, 3, 4, 3, 4};
+    p->dwNupPages = kPages[multipage];
+    p->dwNupAcross = kAcross[multipage];
+    p->dwNupDown = kDown[multipage];
+}
+
 void ApplyBlackFinishUpdate(PrivateSettings* p) {
     unsigned f = p->wBlackFinishFlags;
     if (p->wAutoColorMode == 0 && p->halftone == 2)

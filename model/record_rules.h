@@ -1,5 +1,6 @@
 // Rules that tie fields of a settings record to each other and that both the default builder
-// and the merge apply: the black-finish update and the collation rule.
+// and the merge apply: the dithering and auxiliary words, the N-up counts, the black-finish
+// update and the collation rule.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +11,16 @@
 #include "model/user_defaults_block.h"
 
 namespace qelt {
+
+// The dithering word: a pattern (low byte) past 3 becomes 1; a level (high byte) past 5 other
+// than 0xFD to 0xFF becomes 0xFD.
+void NormalizeDithering(PrivateSettings* priv);
+
+// wAux462: a low byte past 3 becomes 1 (bit 8 kept); a value outside 256..511 keeps its low byte.
+void NormalizeAux462(PrivateSettings* priv);
+
+// Pages, columns and rows of the N-up layout multipage (0 to 6).
+void SetNupCounts(PrivateSettings* priv, int multipage);
 
 // Derives wRopMultiColor, wBlackFinishMode and wBlackFinishKind from wBlackFinishFlags (with
 // the automatic-colour and halftone fields).

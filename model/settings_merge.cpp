@@ -11,6 +11,7 @@
 #include "model/ini_file.h"
 #include "model/master_tables.h"
 #include "model/paper_tables.h"
+#include "model/record_fields.h"
 #include "model/record_rules.h"
 #include "model/user_papers.h"
 #include "platform/module_state.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int kPaperFree263 = 263;
 constexpr int kPaperFree264 = 264;
+constexpr int16_t kDensityAsOnPrinter = -3;
 constexpr int16_t kScalePresets[] = {100, 141, 115, 86, 81, 70};
 
 bool Has(DWORD fields, DWORD bit) {
@@ -336,10 +338,6 @@ void TerminateTexts(SettingsRecord* r) {
 #undef QELT_TERMINATE_RESERVED
 }
 
-constexpr int32_t kNupPages[] = {1, 2, 4, 6, 8, 9, 16};
-constexpr int32_t kNupAcross[] = {1, 1, 2, 2, 2, 3, 4};
-constexpr int32_t kNupDown[] = {1, 2, 2, 3, 4, 3, 4};
-
 template <class T, class U>
 void ResetUnless(T* field, bool ok, U value) {
     if (!ok)
@@ -355,6 +353,12 @@ bool InRange(T v, long lo, long hi) {
 
 bool ModelIdUsesTray257ForManualFeed(int id) {
     return (id >= 38 && id <= 40) || id == 42 || id == 43 || (id >= 45 && id <= 51) || (id >= 58 && id <= 60);
+}
+
+int16_t EffectiveSourceOf(const SettingsRecord& r, const ModelInfo& info) {
+    const bool mptAsManual = ModelIdUsesTray257ForManualFeed(info.wModelID) &&
+                             r.dm.dmDefaultSource == DMBIN_MANUAL && r.priv.MPFisManual == 0;
+    return mptAsManual ? 257 : r.dm.dmDefaultSource;
 }
 
 int PosterDirection(const SettingsRecord& r, const ModelEntry& m, bool finisherInstalled) {
@@ -382,178 +386,158 @@ int PosterDirection(const SettingsRecord& r, const ModelEntry& m, bool finisherI
     return std::min(a, b) < std::min(c, d) ? 2 : 1;
 }
 
-void NormalizeSettings(SettingsRecord* r, const ModelEntry& m, bool finisher) {
-    const uint32_t caps = m.info.dwCaps;
-    DEVMODEW& dm = r->dm;
-    PrivateSettings& p = r->priv;
+namespace {
 
-    // 1-2. Image fields.
-    if ((p.Dizaling & 0xFF) > 3)
-        p.Dizaling = static_cast<uint16_t>((p.Dizaling & 0xFF00) | 1);
-    const unsigned high = p.Dizaling >> 8;
-    if (high > 5 && high != 0xFD && high != 0xFE && high != 0xFF)
-        p.Dizaling = static_cast<uint16_t>(0xFD00 | (p.Dizaling & 0xFF));
-    ResetUnless(&p.Darkness, InRange(p.Darkness, 0, 255), 128);
-    ResetUnless(&p.Contrast, InRange(p.Contrast, 0, 255), 128);
+// The dithering word, the image adjustments and the image words that are fixed.
+void NormalizeImageFields(SettingsRecord* r) {
+    PrivateSettings& p = r->priv;
+    NormalizeDithering(&p);
+    ApplyFieldRanges(RangeStep::ImageFields, r);
     p.wAux424 &= 7;
-    ResetUnless(&p.wAux426, InRange(p.wAux426, 0, 4), 1);
     p.fColor &= 3;
     p.wAux428 = 0;
-    ResetUnless(&p.wAux434, InRange(p.wAux434, 0, 2), 2);
+}
 
-    // 3. Free sizes stay within the limits in force (263 and 264 as well as 256).
+// Free sizes stay within the limits in force (263 and 264 as well as 256).
+void ClampFreeSizes(SettingsRecord* r, const ModelEntry& m, bool finisher) {
+    DEVMODEW& dm = r->dm;
     if (Has(dm.dmFields, DM_PAPERWIDTH) || Has(dm.dmFields, DM_PAPERLENGTH)) {
         dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
         ClampFreeSize(r, m, finisher);
     } else if (dm.dmPaperSize == kPaperFree263 || dm.dmPaperSize == kPaperFree264) {
         ClampFreeSize(r, m, finisher);
     }
+}
 
-    // 4-6.
-    ResetUnless(&p.dwPageBorder, InRange(p.dwPageBorder, 0, 5), 1);
+// Page border, the effective HBR mode, density, media and installed sources, toner saving.
+void NormalizePrintDetails(SettingsRecord* r, const ModelEntry& m, bool finisher) {
+    PrivateSettings& p = r->priv;
+    ApplyFieldRanges(RangeStep::PrintDetails, r);
     p.wAux448 = 1;
-    {
-        int quality = p.UiQuality;
-        const bool hbr1200 = p.PrintMode == 1 && ResolveResolution(m.info, &quality).dpi == 1200;
-        p.fHbrModeEff = static_cast<int16_t>(hbr1200 ? p.fHbrMode * 2 : p.fHbrMode);
-    }
+    // The print mode is still the caller's here: its range is settled with the device details.
+    int quality = p.UiQuality;
+    const bool hbr1200 = p.PrintMode == 1 && ResolveResolution(m.info, &quality).dpi == 1200;
+    p.fHbrModeEff = static_cast<int16_t>(hbr1200 ? p.fHbrMode * 2 : p.fHbrMode);
     if (PaperIndexOfId(m, kPaperFree264, finisher) < 0)
         p.fUserDefPaper = 0;
-    ResetUnless(&p.PrDensity, InRange(p.PrDensity, 1, 5), -3);
-    ResetUnless(&p.wAux460, InRange(p.wAux460, 0, 1), 0);
+    // A density outside 1..5 leaves the density to the printer.
+    ResetUnless(&p.PrDensity, InRange(p.PrDensity, 1, 5), kDensityAsOnPrinter);
     p.wMediaType &= 0xFF;
     p.SourceOption &= 0x0107;
-    if ((p.wAux462 & 0xFF) > 3)
-        p.wAux462 = static_cast<int16_t>((p.wAux462 & 0xFF01) | 1);
-    if (!InRange(p.wAux462, 256, 511))
-        p.wAux462 &= 0xFF;
+    NormalizeAux462(&p);
     p.wAux468 = 0;
-    ResetUnless(&p.TonerSave, InRange(p.TonerSave, 0, 1), 0);
+}
 
-    // 7. A watermark flag word of another form drops the selection.
+// A watermark flag word of another form drops the selection.
+void NormalizeWatermark(PrivateSettings& p) {
     if (p.wWatermarkFlags != 0 && p.wWatermarkFlags != 1 && !(p.wWatermarkFlags & 0x2)) {
         p.wWatermarkFlags = 0;
         p.szWatermarkKey[0] = L'\0';
     }
+}
 
-    // 8-9.
-    ResetUnless(&p.wAux794, InRange(p.wAux794, 0, 3), 0);
-    ResetUnless(&p.OffsetX, InRange(p.OffsetX, 0, 300), 0);
-    ResetUnless(&p.OffsetY, InRange(p.OffsetY, 0, 300), 0);
-    ResetUnless(&p.EnablePrTimeOut, InRange(p.EnablePrTimeOut, 0, 1), 0);
+// Offsets, the print time-out, orientation details, bands, print mode and printer fonts.
+void NormalizeDeviceDetails(SettingsRecord* r, uint32_t caps) {
+    PrivateSettings& p = r->priv;
+    ApplyFieldRanges(RangeStep::DeviceDetails, r);
     if (p.PrTimeOut > 300)
         p.PrTimeOut = 300;
-    ResetUnless(&p.wLandNormal, InRange(p.wLandNormal, 0, 1), 1);
     ResetUnless(&p.PortDirect, InRange(p.PortDirect, 0, 1), (caps & Cap::ReversePortrait) ? 1 : 0);
-    ResetUnless(&p.BandWidth, InRange(p.BandWidth, 0, 300), 0);
-    ResetUnless(&p.BandWidth_Nup, InRange(p.BandWidth_Nup, 0, 300), 0);
-    ResetUnless(&p.BandWidth_BookLet, InRange(p.BandWidth_BookLet, 0, 300), 0);
-    ResetUnless(&p.PrintMode, InRange(p.PrintMode, 0, 1), 1);
     ResetUnless(&p.UsePrinterFont, InRange(p.UsePrinterFont, 0, 1), (caps & Cap::FontSubstitution) ? 1 : 0);
+}
 
-    // 10-11. Layout.
-    ResetUnless(&p.multipage, InRange(p.multipage, 0, 6), 0);
-    p.dwNupPages = kNupPages[p.multipage];
-    p.dwNupAcross = kNupAcross[p.multipage];
-    p.dwNupDown = kNupDown[p.multipage];
+// N-up and poster layout; the poster direction follows the page when it is automatic.
+void NormalizeLayout(SettingsRecord* r, const ModelEntry& m, bool finisher) {
+    PrivateSettings& p = r->priv;
+    ApplyFieldRanges(RangeStep::Layout, r);
+    SetNupCounts(&p, p.multipage);
     ResetUnless(&p.dwMultiOrder, !(p.dwMultiOrder & ~0x000F000Fu), 0x00020001);
     ResetUnless(&p.dwSignature, p.dwSignature == -1 || InRange(p.dwSignature, 1, 4), -1);
     ResetUnless(&p.dwLayoutFlags, !(p.dwLayoutFlags & 0x3FFFFF08u), 0);
-    ResetUnless(&p.Enlarge, InRange(p.Enlarge, 0, 3), 0);
     static constexpr int32_t kPosterPages[] = {2, 4, 9, -1};
     p.dwPosterPages = kPosterPages[p.Enlarge];
-    ResetUnless(&p.CstmX, InRange(p.CstmX, 0, 4), 2);
-    ResetUnless(&p.CstmY, InRange(p.CstmY, 0, 4), 2);
     if (p.dwPosterFlags > 15)
         p.dwPosterFlags = 15;
     p.dwRegistColor &= 0x00FFFFFF;
-    ResetUnless(&p.OverlapWidth, InRange(p.OverlapWidth, 0, 200), 0);
     if (p.dwPosterFlags & 0x1) {
         if (PosterDirection(*r, m, finisher) == 1)
             p.dwPosterFlags |= 0x2;
         else
             p.dwPosterFlags &= ~0x2u;
     }
+}
 
-    // 12-13. Colour.
-    ResetUnless(&p.dwAux400, InRange(p.dwAux400, 0, 1), 0);
+// Colour printing (never on a monochrome model) and the colour adjustments.
+void NormalizeColour(SettingsRecord* r, uint32_t caps) {
+    PrivateSettings& p = r->priv;
     if (caps & Cap::Monochrome)
         p.wColorPrint = 0;
     else
         ResetUnless(&p.wColorPrint, InRange(p.wColorPrint, 0, 1), 1);
-    ResetUnless(&p.wBlackFinishMode, InRange(p.wBlackFinishMode, 0, 1), 1);
-    ResetUnless(&p.wAux902, InRange(p.wAux902, 0, 1), 0);
-    ResetUnless(&p.wColorAutoFlag, InRange(p.wColorAutoFlag, 0, 1), 1);
-    ResetUnless(&p.wImageFlag, InRange(p.wImageFlag, 0, 1), 1);
-    ResetUnless(&p.halftone, InRange(p.halftone, 0, 2), 0);
-    ResetUnless(&p.wColorManualFlag, InRange(p.wColorManualFlag, 0, 1), 0);
-    ResetUnless(&p.ColorDarkness, InRange(p.ColorDarkness, -100, 100), 0);
-    ResetUnless(&p.ColorContrast, InRange(p.ColorContrast, -100, 100), 0);
-    ResetUnless(&p.coloradjust, InRange(p.coloradjust, 0, 3), 0);
-    ResetUnless(&p.coloradjustOpt, InRange(p.coloradjustOpt, 0, 4), 0);
-    ResetUnless(&p.wColorAdjustSub1, InRange(p.wColorAdjustSub1, 0, 1), 0);
-    ResetUnless(&p.wColorAdjustSub2, InRange(p.wColorAdjustSub2, 0, 100), 0);
-    ResetUnless(&p.wPosterCheck, InRange(p.wPosterCheck, 0, 1), 0);
-    ResetUnless(&p.wAux924, InRange(p.wAux924, 0, 1), 0);
+    ApplyFieldRanges(RangeStep::Colour, r);
+}
 
-    // 14. Job, output and detail fields.
-    ResetUnless(&p.wJobType, InRange(p.wJobType, 0, 2), 0);
+// Job type, output bin, finishing option, automatic colour and the detail flags.
+void NormalizeJobDetails(SettingsRecord* r, const ModelEntry& m) {
+    PrivateSettings& p = r->priv;
+    ApplyFieldRanges(RangeStep::JobDetails, r);
     ResetUnless(&p.OutputBin, OneOf<int16_t>(p.OutputBin, {0, 1, 17, 18}), 0);
     ResetUnless(&p.dwFinisherOption, !(p.dwFinisherOption & 0xFCCCFFFEu), 0);
-    ResetUnless(&p.wAutoColorMode, InRange(p.wAutoColorMode, 0, 3), 3);
-    {
-        int quality = dm.dmPrintQuality;
-        if (ResolveResolution(m.info, &quality).dpi > 599 || !InRange(p.wAux452, 0, 1))
-            p.wAux452 = 0;
-    }
-    ResetUnless(&p.wAux454, InRange(p.wAux454, 0, 2), 1);
+    int quality = r->dm.dmPrintQuality;
+    if (ResolveResolution(m.info, &quality).dpi > 599 || !InRange(p.wAux452, 0, 1))
+        p.wAux452 = 0;
     if (p.dwJobTypeOption > 7)
         p.dwJobTypeOption &= 7;
-    ResetUnless(&p.wOverlayMode, InRange(p.wOverlayMode, 0, 2), 0);
     ResetUnless(&p.wDetailFlags, !(p.wDetailFlags & 0x7604), 0x8018);
-    ResetUnless(&p.ColorProcessMode, InRange(p.ColorProcessMode, 0, 3), 0);
-    ResetUnless(&p.ImageThinOut, InRange(p.ImageThinOut, 33, 100), 100);
-    ResetUnless(&p.wBlackFinishFlags, !(p.wBlackFinishFlags & 0xFEC8), (caps & Cap::MKK) ? 1 : 0);
+    ResetUnless(&p.wBlackFinishFlags, !(p.wBlackFinishFlags & 0xFEC8), (m.info.dwCaps & Cap::MKK) ? 1 : 0);
+}
 
-    // 15-16.
+// Black finish, overprint and compression as the renderer takes them; the output bin's mirror and
+// the effective source.
+void NormalizeRenderingDetails(SettingsRecord* r, const ModelEntry& m) {
+    PrivateSettings& p = r->priv;
     ApplyBlackFinishUpdate(&p);
-    ResetUnless(&p.wAdvancedCount, InRange(p.wAdvancedCount, 0, 999), 2);
-    ResetUnless(&p.fOverPrint, InRange(p.fOverPrint, 0, 3), 0);
+    ApplyFieldRanges(RangeStep::RenderingDetails, r);
     p.CompressionLo = m.userDefaults.compressionLo;
-    ResetUnless(&p.CompressionHi, InRange(p.CompressionHi, 0, 9), 6);
-    if (caps & Cap::DirectRaster)
+    if (m.info.dwCaps & Cap::DirectRaster)
         p.wAux1712 = 2;
     p.wOutputBinMirror = p.OutputBin;
-    ResetUnless(&p.sDup_Manual, InRange(p.sDup_Manual, 0, 1), 0);
-    p.wEffectiveSource = (ModelIdUsesTray257ForManualFeed(m.info.wModelID) && dm.dmDefaultSource == DMBIN_MANUAL &&
-                          p.MPFisManual == 0)
-                             ? 257
-                             : dm.dmDefaultSource;
+    p.wEffectiveSource = EffectiveSourceOf(*r, m.info);
+}
 
-    // 17-23.
+}  // namespace
+
+void NormalizeSettings(SettingsRecord* r, const ModelEntry& m, bool finisher) {
+    const uint32_t caps = m.info.dwCaps;
+    NormalizeImageFields(r);
+    ClampFreeSizes(r, m, finisher);
+    NormalizePrintDetails(r, m, finisher);
+    NormalizeWatermark(r->priv);
+    NormalizeDeviceDetails(r, caps);
+    NormalizeLayout(r, m, finisher);
+    NormalizeColour(r, caps);
+    NormalizeJobDetails(r, m);
+    NormalizeRenderingDetails(r, m);
     NormalizePaperHandling(r, m, finisher);
 }
 
-void MergeSettings(SettingsRecord* r, const DEVMODEW* input, const ModelEntry& model, HANDLE printer) {
-    MergeSettings(r, input, model, SpoolAcceptance(printer));
+namespace {
+
+// The input as a whole record. Its private fields count only when the private part is this
+// driver's own; another driver's private bytes mean nothing here. Returns the private bytes taken.
+DWORD ReadInput(const DEVMODEW* input, const SettingsRecord& current, SettingsRecord* in) {
+    ReadPaddedRecord(input, StatedRecordBytes(input), in);
+    const DWORD accepted = AcceptedPrivateBytes(input, current);
+    if (!accepted)
+        std::memset(&in->priv, 0, sizeof in->priv);
+    return accepted;
 }
 
-void MergeSettings(SettingsRecord* r, const DEVMODEW* input, const ModelEntry& m, const SpoolAcceptance& spool) {
+// The input's private part and the public fields taken as they stand; texts end in their fields.
+void TakeInputAsItStands(SettingsRecord* r, const SettingsRecord& in, DWORD accepted) {
     DEVMODEW& dm = r->dm;
-    PrivateSettings& p = r->priv;
-
-    // 1. The input as a whole record. Its private fields count only when the private part is
-    // this driver's own; another driver's private bytes mean nothing here.
-    SettingsRecord in;
-    ReadPaddedRecord(input, StatedRecordBytes(input), &in);
-    const DWORD accepted = AcceptedPrivateBytes(input, *r);
-    if (!accepted)
-        std::memset(&in.priv, 0, sizeof in.priv);
-    const DWORD fields = in.dm.dmFields;
-
-    // 2-3.
     if (accepted)
-        std::memcpy(&p, &in.priv, std::min<DWORD>(accepted, dm.dmDriverExtra));
+        std::memcpy(&r->priv, &in.priv, std::min<DWORD>(accepted, dm.dmDriverExtra));
     std::memcpy(dm.dmFormName, in.dm.dmFormName, sizeof dm.dmFormName);
     dm.dmLogPixels = in.dm.dmLogPixels;
     dm.dmBitsPerPel = in.dm.dmBitsPerPel;
@@ -562,78 +546,108 @@ void MergeSettings(SettingsRecord* r, const DEVMODEW* input, const ModelEntry& m
     dm.dmNup = in.dm.dmNup;
     dm.dmDisplayFrequency = in.dm.dmDisplayFrequency;
     TerminateTexts(r);
+}
 
-    // 4-6. Layout modes and installed options.
-    ResetUnless(&p.dwFinishingMode, InRange(p.dwFinishingMode, 0, 2), 0);
+// Layout modes and installed options: job types that need the hard disk go without it.
+void SettleModesAndOptions(SettingsRecord* r) {
+    PrivateSettings& p = r->priv;
+    ApplyFieldRanges(RangeStep::MergedModes, r);
     ResetUnless(&p.fitpage, !(p.fitpage & ~0x13u), 0);
     if (p.DeviceOption & 0xFFD4)
         p.DeviceOption &= 0x2B;
-    // The paper filter and the free-size limits follow the finisher these options report.
-    const bool finisher = p.DeviceOption & 0x01;
     if (!(p.DeviceOption & 0x02)) {
         if (p.wJobType == 2)
             p.wJobType = 0;
         p.dwJobTypeOption &= ~0x4u;
     }
+}
 
-    // 7. Duplex follows the duplex unit.
-    if (p.DeviceOption & 0x08) {
+// Duplex follows the duplex unit.
+void MergeDuplex(SettingsRecord* r, const SettingsRecord& in) {
+    DEVMODEW& dm = r->dm;
+    if (r->priv.DeviceOption & 0x08) {
         dm.dmFields |= DM_DUPLEX;
         if (!InRange(in.dm.dmDuplex, 1, 3))
             dm.dmDuplex = DMDUP_SIMPLEX;
-        else if (Has(fields, DM_DUPLEX))
+        else if (Has(in.dm.dmFields, DM_DUPLEX))
             dm.dmDuplex = in.dm.dmDuplex;
     } else {
         dm.dmFields &= ~DM_DUPLEX;
         // Manual duplex keeps the caller's choice, when it is one.
-        dm.dmDuplex = p.sDup_Manual && InRange(in.dm.dmDuplex, 1, 3) ? in.dm.dmDuplex : DMDUP_SIMPLEX;
+        dm.dmDuplex = r->priv.sDup_Manual && InRange(in.dm.dmDuplex, 1, 3) ? in.dm.dmDuplex : DMDUP_SIMPLEX;
     }
+}
 
-    // 8-10.
-    if (Has(fields, DM_ORIENTATION))
+// Orientation, and copies unless the input duplexes by hand.
+void MergeOrientationAndCopies(SettingsRecord* r, const SettingsRecord& in) {
+    DEVMODEW& dm = r->dm;
+    if (Has(in.dm.dmFields, DM_ORIENTATION))
         dm.dmOrientation = InRange(in.dm.dmOrientation, 1, 2) ? in.dm.dmOrientation : DMORIENT_PORTRAIT;
-    if (in.priv.sDup_Manual == 0 && Has(fields, DM_COPIES))
+    if (in.priv.sDup_Manual == 0 && Has(in.dm.dmFields, DM_COPIES))
         dm.dmCopies = std::clamp<short>(in.dm.dmCopies, 1, 999);
-    ResetUnless(&p.BlankPaper_Skip, InRange(p.BlankPaper_Skip, 0, 1), 0);
+}
 
-    // 11. Resolution; an unavailable quality level steps down.
-    if (Has(fields, DM_PRINTQUALITY))
+// Resolution; an unavailable quality level steps down.
+void MergeResolution(SettingsRecord* r, const SettingsRecord& in, const ModelEntry& m) {
+    if (Has(in.dm.dmFields, DM_PRINTQUALITY))
         ApplyResolutionRule(r, in.dm.dmPrintQuality, m);
-    {
-        int quality = dm.dmPrintQuality;
-        ResolveResolution(m.info, &quality);
-        dm.dmPrintQuality = static_cast<short>(quality);
-    }
+    int quality = r->dm.dmPrintQuality;
+    ResolveResolution(m.info, &quality);
+    r->dm.dmPrintQuality = static_cast<short>(quality);
+}
 
-    // 12-13. Paper and free sizes.
-    if (Has(fields, DM_PAPERSIZE))
+// Paper, and the custom size's dimensions when they lie within the limits in force.
+void MergePaper(SettingsRecord* r, const SettingsRecord& in, const ModelEntry& m, bool finisher) {
+    DEVMODEW& dm = r->dm;
+    if (Has(in.dm.dmFields, DM_PAPERSIZE))
         ApplyPaperRule(r, in, m, finisher);
-    if (dm.dmPaperSize == kPaperCustom) {
-        dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
-        if (Has(fields, DM_PAPERWIDTH | DM_PAPERLENGTH)) {
-            const LimitSet lim = LimitsInForce(m, finisher);
-            if (InRange(in.dm.dmPaperWidth, lim.minWidth, lim.maxWidth) &&
-                InRange(in.dm.dmPaperLength, lim.minLength, lim.maxLength)) {
-                dm.dmPaperWidth = in.dm.dmPaperWidth;
-                dm.dmPaperLength = in.dm.dmPaperLength;
-            }
-        }
-    } else {
+    if (dm.dmPaperSize != kPaperCustom) {
         dm.dmFields &= ~(DM_PAPERWIDTH | DM_PAPERLENGTH);
+        return;
     }
+    dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+    if (Has(in.dm.dmFields, DM_PAPERWIDTH | DM_PAPERLENGTH)) {
+        const LimitSet lim = LimitsInForce(m, finisher);
+        if (InRange(in.dm.dmPaperWidth, lim.minWidth, lim.maxWidth) &&
+            InRange(in.dm.dmPaperLength, lim.minLength, lim.maxLength)) {
+            dm.dmPaperWidth = in.dm.dmPaperWidth;
+            dm.dmPaperLength = in.dm.dmPaperLength;
+        }
+    }
+}
 
-    // 14-18.
-    if (Has(fields, DM_DEFAULTSOURCE))
+// Source, scale, TrueType option, colour, collation and the y resolution.
+void MergeOutputFields(SettingsRecord* r, const SettingsRecord& in, const ModelEntry& m, const SpoolAcceptance& spool) {
+    DEVMODEW& dm = r->dm;
+    if (Has(in.dm.dmFields, DM_DEFAULTSOURCE))
         ApplySourceRule(r, in, m);
     ApplyScale(r, in);
     dm.dmTTOption = InRange(in.dm.dmTTOption, 1, 4) ? in.dm.dmTTOption : DMTT_DOWNLOAD;
-    if (Has(fields, DM_COLOR) && InRange(in.dm.dmColor, 1, 2))
+    if (Has(in.dm.dmFields, DM_COLOR) && InRange(in.dm.dmColor, 1, 2))
         dm.dmColor = in.dm.dmColor;
     ApplyCollation(r, in, m, spool);
-    if (Has(fields, DM_YRESOLUTION))
+    if (Has(in.dm.dmFields, DM_YRESOLUTION))
         dm.dmYResolution = in.dm.dmYResolution;
+}
 
-    // 19.
+}  // namespace
+
+void MergeSettings(SettingsRecord* r, const DEVMODEW* input, const ModelEntry& model, HANDLE printer) {
+    MergeSettings(r, input, model, SpoolAcceptance(printer));
+}
+
+void MergeSettings(SettingsRecord* r, const DEVMODEW* input, const ModelEntry& m, const SpoolAcceptance& spool) {
+    SettingsRecord in;
+    const DWORD accepted = ReadInput(input, *r, &in);
+    TakeInputAsItStands(r, in, accepted);
+    SettleModesAndOptions(r);
+    // The paper filter and the free-size limits follow the finisher these options report.
+    const bool finisher = r->priv.DeviceOption & 0x01;
+    MergeDuplex(r, in);
+    MergeOrientationAndCopies(r, in);
+    MergeResolution(r, in, m);
+    MergePaper(r, in, m, finisher);
+    MergeOutputFields(r, in, m, spool);
     NormalizeSettings(r, m, finisher);
 }
 

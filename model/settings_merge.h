@@ -27,6 +27,10 @@ void MergeSettings(SettingsRecord* current,
 // as manual feed.
 bool ModelIdUsesTray257ForManualFeed(int modelId);
 
+// The source the printer feeds from: manual feed on those models is tray 257 unless the record
+// handles the multi-purpose tray as manual feed.
+int16_t EffectiveSourceOf(const SettingsRecord& record, const ModelInfo& info);
+
 // The normalisation that follows every merge, on its own, with the printer's finisher state.
 void NormalizeSettings(SettingsRecord* record, const ModelEntry& model, bool finisherInstalled);
 

@@ -649,7 +649,8 @@ void ResetLayout(PrivateSettings* p) {
 }
 
 int FitReplacement(const ModelEntry& model, const SettingsRecord& record) {
-    return FitPaperOfId(model, FitToPaperOn(record) ? record.priv.dwFitPaper : record.dm.dmPaperSize, FinisherInstalled(model));
+    const int paper = FitToPaperOn(record) ? record.priv.dwFitPaper : record.dm.dmPaperSize;
+    return FitPaperOfId(model, paper, FinisherInstalled(model));
 }
 
 }  // namespace
@@ -667,7 +668,8 @@ void ApplyProposals(const ModelEntry& model, uint32_t proposals, SettingsRecord*
         if (replacement != p.dwFitPaper) {
             p.dwFitPaper = replacement;
             p.fitpage &= ~kFitPaperTurned;
-            PaperSize size = PaperDimensionsOfIndex(model.info, PaperIndexOfId(model, replacement, FinisherInstalled(model)));
+            const int index = PaperIndexOfId(model, replacement, FinisherInstalled(model));
+            PaperSize size = PaperDimensionsOfIndex(model.info, index);
             p.wFitPaperWidth = static_cast<uint16_t>(size.width);
             p.wFitPaperLength = static_cast<uint16_t>(size.length);
         }

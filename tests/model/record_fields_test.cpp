@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "tests/support/record_builders.h"
 
@@ -88,6 +89,55 @@ TEST(RecordFields, RejectsValuesThatDoNotFitAndLeavesTheRecordAlone) {
     }
     SettingsRecord r = test::DriverRecord(L"D");
     EXPECT_TRUE(ParseField(&r, *FindField(L"szJobName"), std::wstring(19, L'x')));
+}
+
+
+// Every range names its own field, and its fallback is a value the range keeps: a fallback
+// outside would leave the field out of range after every normalisation.
+TEST(FieldRanges, NameTheirFieldsAndFallBackInsideThemselves) {
+    for (const FieldRange& row : FieldRanges()) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.name)));
+        const FieldInfo* field = FindField(row.name);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->offset, row.offset);
+        EXPECT_EQ(field->type, row.type);
+        EXPECT_LE(row.low, row.high);
+        EXPECT_GE(row.fallback, row.low);
+        EXPECT_LE(row.fallback, row.high);
+        EXPECT_TRUE(row.step != RangeStep::None || row.inDefaultRecord) << "applied nowhere";
+    }
+}
+
+// A range keeps its edges and replaces the values just outside them by the fallback, touching no
+// other byte of the record.
+TEST(FieldRanges, KeepTheEdgesAndReplaceWhatLiesOutside) {
+    SettingsRecord base = {};
+    for (const FieldRange& row : FieldRanges())
+        ASSERT_TRUE(ParseField(&base, *FindField(row.name), std::to_wstring(row.fallback)));
+    for (const FieldRange& row : FieldRanges()) {
+        const FieldInfo& field = *FindField(row.name);
+        const struct {
+            long long value;
+            long long expected;
+        } cases[] = {
+            {row.low, row.low},
+            {row.high, row.high},
+            {row.low - 1LL, row.fallback},
+            {row.high + 1LL, row.fallback},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << testing::PrintToString(std::wstring(row.name)) << " = " << c.value);
+            SettingsRecord r = base;
+            ASSERT_TRUE(ParseField(&r, field, std::to_wstring(c.value)));
+            if (row.step != RangeStep::None)
+                ApplyFieldRanges(row.step, &r);
+            if (row.inDefaultRecord)
+                ApplyDefaultRecordRanges(&r);
+            EXPECT_EQ(FormatField(r, field), std::to_wstring(c.expected));
+            ASSERT_TRUE(ParseField(&r, field, std::to_wstring(row.fallback)));
+            EXPECT_EQ(std::memcmp(&r, &base, sizeof r), 0) << "another field changed";
+        }
+    }
 }
 
 }  // namespace
