@@ -126,6 +126,24 @@ bool WriteRecordFile(const std::wstring& path, const RecordBytes& record, std::w
     return true;
 }
 
+bool ParseFieldSetting(const std::wstring& setting, const FieldInfo** field, std::wstring* value, std::wstring* error) {
+    std::wstring name;
+    if (!SplitAssignment(setting, &name, value)) {
+        *error = L"expected FIELD=VALUE, got \"" + setting + L"\"";
+        return false;
+    }
+    *field = FindField(name);
+    if (!*field) {
+        *error = L"unknown field \"" + name + L"\"";
+        return false;
+    }
+    if ((*field)->type == FieldType::Reserved) {
+        *error = L"field " + std::wstring((*field)->name) + L" is reserved";
+        return false;
+    }
+    return true;
+}
+
 bool ApplyFieldSettings(const std::vector<std::wstring>& settings, RecordBytes* record, std::wstring* error) {
     if (record->size() < kMinPublicSize) {
         *error = L"the record is too short to change";
@@ -135,20 +153,10 @@ bool ApplyFieldSettings(const std::vector<std::wstring>& settings, RecordBytes* 
     bool fieldsGiven = false;
     DWORD bits = 0;
     for (const std::wstring& setting : settings) {
-        std::wstring name, value;
-        if (!SplitAssignment(setting, &name, &value)) {
-            *error = L"expected FIELD=VALUE, got \"" + setting + L"\"";
+        const FieldInfo* field = nullptr;
+        std::wstring value;
+        if (!ParseFieldSetting(setting, &field, &value, error))
             return false;
-        }
-        const FieldInfo* field = FindField(name);
-        if (!field) {
-            *error = L"unknown field \"" + name + L"\"";
-            return false;
-        }
-        if (field->type == FieldType::Reserved) {
-            *error = L"field " + std::wstring(field->name) + L" is reserved";
-            return false;
-        }
         if (!Holds(*record, *field)) {
             *error = L"the record does not hold field " + std::wstring(field->name);
             return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/driver_link.h"
+#include "model/record_fields.h"
 
 namespace qelt::host {
 
@@ -15,6 +16,10 @@ bool ReadRecordFile(const std::wstring& path, RecordBytes* out, std::wstring* er
 
 // Writes the whole record (dmSize + dmDriverExtra bytes), replacing the file.
 bool WriteRecordFile(const std::wstring& path, const RecordBytes& record, std::wstring* error);
+
+// One "FIELD=VALUE" setting: the field of the record's field table it names and the value's text.
+// False with a message for text of another form, an unknown field or a reserved one.
+bool ParseFieldSetting(const std::wstring& setting, const FieldInfo** field, std::wstring* value, std::wstring* error);
 
 // Applies "FIELD=VALUE" settings in order, by the names of the record's field table. A public
 // field also gets its dmFields bit, unless dmFields itself is among the settings. False with a

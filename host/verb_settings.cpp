@@ -17,20 +17,10 @@ constexpr VerbOption kSettingsOptions[] = {
 
 bool CheckFieldNames(const std::vector<std::wstring>& settings, std::wstring* error) {
     for (const std::wstring& setting : settings) {
-        std::wstring name, value;
-        if (!SplitAssignment(setting, &name, &value)) {
-            *error = L"expected FIELD=VALUE, got \"" + setting + L"\"";
+        const FieldInfo* field = nullptr;
+        std::wstring value;
+        if (!ParseFieldSetting(setting, &field, &value, error))
             return false;
-        }
-        const FieldInfo* field = FindField(name);
-        if (!field) {
-            *error = L"unknown field \"" + name + L"\"";
-            return false;
-        }
-        if (field->type == FieldType::Reserved) {
-            *error = L"field " + std::wstring(field->name) + L" is reserved";
-            return false;
-        }
     }
     return true;
 }
