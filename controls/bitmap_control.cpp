@@ -340,6 +340,8 @@ LRESULT CALLBACK MemBmpWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message >= kBmpSetPicture && message <= kBmpSetAdjustment)
         return OnPrivate(hwnd, s, message, wParam, lParam);
+    if (LRESULT painted = 0; AnswerPaintMessage(hwnd, message, wParam, [&](HDC dc) { Paint(hwnd, dc, s); }, &painted))
+        return painted;
     switch (message) {
     case WM_NCDESTROY:
         DestroyControlState<BitmapState>(hwnd);
@@ -358,18 +360,6 @@ LRESULT CALLBACK MemBmpWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_THEMECHANGED:
         OpenTheme(hwnd, s);
         InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, dc, s);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        Paint(hwnd, reinterpret_cast<HDC>(wParam), s);
         return 0;
     case WM_QUERYNEWPALETTE:
     case WM_PALETTECHANGED:

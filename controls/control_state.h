@@ -1,6 +1,6 @@
 // The per-window state of the bitmap and region-select controls: created at WM_NCCREATE with the
 // window's style, kept in the first slot of the window extra data, freed at WM_NCDESTROY together
-// with the theme handle it holds.
+// with the theme handle it holds; and the painting messages both answer alike.
 #pragma once
 
 #include <windows.h>
@@ -36,6 +36,31 @@ void DestroyControlState(HWND hwnd) {
     SetWindowLongPtrW(hwnd, 0, 0);
     if (owned && owned->theme && Module().theme.CloseThemeData)
         Module().theme.CloseThemeData(owned->theme);
+}
+
+// WM_ERASEBKGND (nothing to erase: the paint routine covers the whole client area), WM_PAINT and
+// WM_PRINTCLIENT, all drawn by paint(dc). True, with the message's result, for those messages.
+template <class Paint>
+bool AnswerPaintMessage(HWND hwnd, UINT message, WPARAM wParam, Paint&& paint, LRESULT* result) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            *result = 1;
+            return true;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            paint(dc);
+            EndPaint(hwnd, &ps);
+            *result = 0;
+            return true;
+        }
+        case WM_PRINTCLIENT:
+            paint(reinterpret_cast<HDC>(wParam));
+            *result = 0;
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace qelt
