@@ -72,18 +72,11 @@ void ReleaseThemeFunctions(ThemeBinding* t) {
 
 void AttachProcess(HINSTANCE instance) {
     ModuleState& m = Module();
-    InitializeCriticalSection(&m.modelTableLock);
-    m.instance = instance;
+    InitModuleBasics(instance);
     SetIsolationModule(instance);
     PinModule(instance);
     if (reinterpret_cast<ULONG_PTR>(instance) > 32)
         FillCompiledPaperNames(instance);
-
-    m.osVersion.dwOSVersionInfoSize = sizeof m.osVersion;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    GetVersionExW(&m.osVersion);
-#pragma GCC diagnostic pop
 
     BuildUserIniPath(m);
     if (m.userIniPath[0])

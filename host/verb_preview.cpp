@@ -34,14 +34,7 @@ std::wstring FolderOf(const std::wstring& path) {
 bool LoadModel(const PrinterLink& printer, ModelEntry* out, std::wstring* error) {
     static bool initialised = false;
     if (!initialised) {
-        ModuleState& m = Module();
-        InitializeCriticalSection(&m.modelTableLock);
-        m.instance = GetModuleHandleW(nullptr);
-        m.osVersion.dwOSVersionInfoSize = sizeof m.osVersion;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        GetVersionExW(&m.osVersion);
-#pragma GCC diagnostic pop
+        InitModuleBasics(GetModuleHandleW(nullptr));
         initialised = true;
     }
     SetDriverDirectoryForTesting(FolderOf(printer.configFile));

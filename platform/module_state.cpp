@@ -12,4 +12,15 @@ ModuleState& Module() {
     return g_moduleState;
 }
 
+void InitModuleBasics(HINSTANCE instance) {
+    ModuleState& m = Module();
+    InitializeCriticalSection(&m.modelTableLock);
+    m.instance = instance;
+    m.osVersion.dwOSVersionInfoSize = sizeof m.osVersion;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    GetVersionExW(&m.osVersion);
+#pragma GCC diagnostic pop
+}
+
 }  // namespace qelt

@@ -38,4 +38,8 @@ struct ModuleState {
 // The process's module state.
 ModuleState& Module();
 
+// What every process that reads models sets up first: the model table's lock, the module
+// instance and the platform's version.
+void InitModuleBasics(HINSTANCE instance);
+
 }  // namespace qelt

@@ -54,15 +54,8 @@ void InitModelModuleState() {
     if (done)
         return;
     done = true;
-    ModuleState& m = Module();
-    InitializeCriticalSection(&m.modelTableLock);
-    m.instance = GetModuleHandleW(nullptr);
-    m.osVersion.dwOSVersionInfoSize = sizeof m.osVersion;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    GetVersionExW(&m.osVersion);
-#pragma GCC diagnostic pop
-    wcscpy(m.userPaperSection, L"UserDefPaper");
+    InitModuleBasics(GetModuleHandleW(nullptr));
+    wcscpy(Module().userPaperSection, L"UserDefPaper");
 }
 
 DataSet::DataSet(bool sampleData) {
