@@ -28,7 +28,8 @@ struct BitmapState {
     bool inside = false;  // pointer inside the picture while pressed
     RECT pictureRect = {};
     RECT textRect = {};
-    POINT cutOff = {};  // part of the picture cut off at the top-left
+    POINT cutOff = {};  // part of the picture cut off at the top-left, in the picture's pixels
+    int dpi = 96;       // the pictures are drawn for 96 DPI and scaled to the screen's
     ColourAdjustment adjustment = {};
     HTHEME theme = nullptr;
 };
@@ -71,12 +72,23 @@ SIZE TextSize(HWND hwnd) {
     return size;
 }
 
+int ScreenDpi(HWND hwnd) {
+    HDC dc = GetDC(hwnd);
+    const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
+    if (dc)
+        ReleaseDC(hwnd, dc);
+    return dpi > 0 ? dpi : 96;
+}
+
+// A placed (not filling) picture keeps its size in 96-DPI pixels: it grows with the screen's DPI
+// as the dialog units around it do.
 void Layout(HWND hwnd, BitmapState* s) {
     RECT client;
     GetClientRect(hwnd, &client);
     const int m = Margin(s->style);
-    const int w = s->picture ? s->picture.width : 2;
-    const int h = s->picture ? s->picture.height : 2;
+    s->dpi = ScreenDpi(hwnd);
+    const int w = s->picture ? MulDiv(s->picture.width, s->dpi, 96) : 2;
+    const int h = s->picture ? MulDiv(s->picture.height, s->dpi, 96) : 2;
     RECT r = {};
     const int textV = (s->style & kBmpTextVerticalMask) >> 4;
     const int textH = (s->style & kBmpTextHorizontalMask) >> 6;
@@ -89,7 +101,8 @@ void Layout(HWND hwnd, BitmapState* s) {
         area.bottom -= text.cy + 1;
     Place(s->style & kBmpVerticalMask, area.top, area.bottom, h, &r.top, &r.bottom);
     Place((s->style & kBmpHorizontalMask) >> 2, area.left, area.right, w, &r.left, &r.right);
-    s->cutOff = {std::max<LONG>(0, area.left - r.left), std::max<LONG>(0, area.top - r.top)};
+    s->cutOff = {MulDiv(std::max<LONG>(0, area.left - r.left), 96, s->dpi),
+                 MulDiv(std::max<LONG>(0, area.top - r.top), 96, s->dpi)};
     IntersectRect(&s->pictureRect, &r, &area);
     RECT t = {};
     if (textV || textH) {
@@ -171,7 +184,8 @@ void DrawPicture(HDC dc, const BitmapState* s) {
         RealizePalette(dc);
     }
     const bool stretched = (s->style & kBmpVerticalMask) == 0 || (s->style & kBmpHorizontalMask) == 0;
-    const int srcW = stretched ? s->picture.width : sw, srcH = stretched ? s->picture.height : sh;
+    const int srcW = stretched ? s->picture.width : MulDiv(sw, 96, s->dpi);
+    const int srcH = stretched ? s->picture.height : MulDiv(sh, 96, s->dpi);
     if (!s->disabled) {
         DrawTransparent(dc, s->picture, dst, s->cutOff.x, s->cutOff.y, srcW, srcH);
         return;

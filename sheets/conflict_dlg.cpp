@@ -12,6 +12,7 @@ namespace {
 
 constexpr UINT kIdsWarningCaption = 3801;
 constexpr UINT kIdsConflictFormat = 9200;
+constexpr UINT kIdsListLabel = 9217;
 constexpr UINT kColumnTitles[] = {9201, 9202, 9203};
 constexpr int kColumnPercent[] = {40, 30, 30};
 constexpr int kConflictBitmap = 294;
@@ -67,14 +68,28 @@ void AddRows(HWND list, const std::vector<ConflictRow>& rows) {
     }
 }
 
+// The picture is drawn for 96 DPI; on other screens it is scaled as the dialog units are.
+HBITMAP ScaledPicture(HMODULE module, int id, HWND dialog) {
+    HBITMAP picture = static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    HDC dc = GetDC(dialog);
+    const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc)
+        ReleaseDC(dialog, dc);
+    BITMAP info = {};
+    if (!picture || dpi == 96 || !GetObjectW(picture, sizeof info, &info))
+        return picture;
+    return static_cast<HBITMAP>(CopyImage(picture, IMAGE_BITMAP, MulDiv(info.bmWidth, dpi, 96),
+                                          MulDiv(info.bmHeight, dpi, 96), LR_COPYDELETEORG));
+}
+
 void OnInitDialog(HWND dialog, ConflictDialog* d) {
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(d));
     SetWindowTextW(dialog, LoadLanguageText(d->stringModule, kIdsWarningCaption).c_str());
     std::wstring kindName = LoadLanguageText(d->stringModule, static_cast<UINT>(ChangeKindNameId(d->changeKind)));
     std::wstring text = FillFirstPlaceholder(LoadLanguageText(d->stringModule, kIdsConflictFormat), kindName);
     SetDlgItemTextW(dialog, kConflictText, text.c_str());
-    d->picture.reset(static_cast<HBITMAP>(
-        LoadImageW(d->dialogModule, MAKEINTRESOURCEW(kConflictBitmap), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
+    SetDlgItemTextW(dialog, kConflictListLabel, LoadLanguageText(d->stringModule, kIdsListLabel).c_str());
+    d->picture.reset(ScaledPicture(d->dialogModule, kConflictBitmap, dialog));
     if (d->picture)
         SendDlgItemMessageW(dialog, kConflictPicture, STM_SETIMAGE, IMAGE_BITMAP,
                             reinterpret_cast<LPARAM>(d->picture.get()));

@@ -23,5 +23,6 @@ constexpr int kConflictDialogId = 2200;
 constexpr int kConflictPicture = 2210;
 constexpr int kConflictText = 2211;
 constexpr int kConflictList = 2212;
+constexpr int kConflictListLabel = 2213;
 
 }  // namespace qelt

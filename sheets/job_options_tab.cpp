@@ -10,6 +10,7 @@
 #include <string>
 
 #include "controls/job_type_dlg.h"
+#include "controls/list_width.h"
 #include "jobs/job_modules.h"
 #include "model/master_paper.h"
 #include "model/paper_tables.h"
@@ -188,6 +189,7 @@ void FillList(HWND page, SheetContext* c, int id, const ListEntry* entries, size
         if (entries[i].value == selected)
             SendMessageW(list, CB_SETCURSEL, at, 0);
     }
+    FitDroppedWidth(list);
 }
 
 bool HasQualityMinus1(const SheetContext* c) {
@@ -220,6 +222,7 @@ void FillToner(HWND page, SheetContext* c) {
     for (UINT id = 7211; id <= 7214; ++id)
         SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(String(c, id).c_str()));
     SendMessageW(list, CB_SETCURSEL, Priv(c).sTonerSaveItem, 0);
+    FitDroppedWidth(list);
 }
 
 bool UsesSecondModePair(const SheetContext* c) {
@@ -347,6 +350,7 @@ void FillOutput(HWND page, SheetContext* c) {
         if (values[i] == priv.dwFinisherOption)
             SendMessageW(list, CB_SETCURSEL, i, 0);
     }
+    FitDroppedWidth(list);
     Show(page, kFinisherLabel, a3);
     Show(page, kFinisherList, a3);
     Enable(page, kFinisherLabel, a3 && finisher);

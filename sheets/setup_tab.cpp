@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controls/bitmap_control.h"
+#include "controls/list_width.h"
 #include "controls/region_select.h"
 #include "model/master_tables.h"
 #include "model/paper_tables.h"
@@ -79,6 +80,7 @@ void FillCombo(HWND page, int id, const ListContents& list) {
             SendMessageW(combo, CB_SETITEMDATA, at, entry.data);
     }
     SendMessageW(combo, CB_SETCURSEL, list.selected, 0);
+    FitDroppedWidth(combo);
 }
 
 // The item data of the selected entry; false when nothing is selected.
