@@ -1,0 +1,191 @@
+#include "tests/support/dialog_gallery.h"
+
+#include <winspool.h>
+#include <prsht.h>
+
+#include <memory>
+
+#include "platform/driver_interface.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/sheet_host.h"
+
+namespace qelt::test {
+namespace {
+
+constexpr int kDuplexList = 131;
+constexpr int kJobTypeButton = 235;
+constexpr LPARAM kLongEdge = 2;
+
+void ThreeCopies(DEVMODEW* record) {
+    record->dmCopies = 3;
+}
+
+// Two-sided printing with three copies: the conflict check proposes one copy.
+void ChooseLongEdge(HWND page) {
+    HWND list = GetDlgItem(page, kDuplexList);
+    const int count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        if (SendMessageW(list, CB_GETITEMDATA, i, 0) == kLongEdge)
+            SelectComboItem(page, kDuplexList, i);
+}
+
+void OpenJobType(HWND page) {
+    ClickButton(page, kJobTypeButton);
+}
+
+// One row per page and dialog, in the order the gallery shows them.
+const GalleryDialog kDialogs[] = {
+    {L"setup-mono", L"Setup tab, monochrome model", false, GallerySheet::Document, 0, nullptr, nullptr},
+    {L"job-options-mono", L"Job options tab, monochrome model", false, GallerySheet::Document, 1, nullptr, nullptr},
+    {L"image-mono", L"Image tab, monochrome model", false, GallerySheet::Document, 2, nullptr, nullptr},
+    {L"setup-colour", L"Setup tab, colour model", true, GallerySheet::Document, 0, nullptr, nullptr},
+    {L"job-options-colour", L"Job options tab, colour model", true, GallerySheet::Document, 1, nullptr, nullptr},
+    {L"image-colour", L"Image tab, colour model", true, GallerySheet::Document, 2, nullptr, nullptr},
+    {L"conflict", L"Settings conflict (two-sided printing with three copies)", false, GallerySheet::Document, 0,
+     ThreeCopies, ChooseLongEdge},
+    {L"job-type", L"Job type settings", false, GallerySheet::Document, 1, nullptr, OpenJobType},
+    {L"printer-sheet", L"Printer sheet: installed options", true, GallerySheet::Printer, 0, nullptr, nullptr},
+};
+
+const GalleryLanguage kLanguages[] = {
+    {L"ENU", 1033, nullptr},
+    {L"DEU", 1031, nullptr},
+    {L"PSE", 1033, L"QELTSPSE.DLL"},
+};
+
+constexpr wchar_t kLanguageKey[] = L"SOFTWARE\\Varnelco\\QXLANG\\0.0";
+
+using SheetExport = LONG(WINAPI*)(PPROPSHEETUI_INFO, LPARAM);
+
+struct PrinterCloser {
+    void operator()(HANDLE h) const { ClosePrinter(h); }
+};
+using PrinterHandle = std::unique_ptr<void, PrinterCloser>;
+
+PrinterHandle OpenPrinterNamed(const std::wstring& name) {
+    HANDLE h = nullptr;
+    OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &h, nullptr);
+    return PrinterHandle(h);
+}
+
+std::wstring ConfigFileOf(HANDLE printer) {
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed ? needed : 1);
+    if (!needed || !GetPrinterDriverW(printer, nullptr, 2, buffer.data(), needed, &needed))
+        return {};
+    const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
+    return info->pConfigFile ? info->pConfigFile : L"";
+}
+
+// Runs the visitor on the newest dialog of the thread other than the sheet's frame, then
+// cancels it.
+int VisitModal(HWND dialog, HWND frame, const GalleryDialog& row, const GalleryVisitor& visit) {
+    if (dialog == frame)
+        return 0;
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    visit({row, dialog, nullptr});
+    return IDCANCEL;
+}
+
+bool ShowRow(const GalleryDialog& row, const std::wstring& printerName, const GalleryVisitor& visit, std::wstring* error) {
+    PrinterHandle printer = OpenPrinterNamed(printerName);
+    if (!printer)
+        return *error = L"no printer \"" + printerName + L"\"", false;
+    const std::wstring config = ConfigFileOf(printer.get());
+    HMODULE module = config.empty() ? nullptr : LoadLibraryW(config.c_str());
+    if (!module)
+        return *error = L"the driver module of \"" + printerName + L"\" does not load", false;
+    const char* name = row.sheet == GallerySheet::Document ? "DrvDocumentPropertySheets" : "DrvDevicePropertySheets";
+    auto sheets = reinterpret_cast<SheetExport>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    bool shown = false;
+    if (sheets) {
+        wchar_t* pname = const_cast<wchar_t*>(printerName.c_str());
+        const LONG size = DocumentPropertiesW(nullptr, printer.get(), pname, nullptr, nullptr, 0);
+        std::vector<BYTE> in(size > 0 ? size : sizeof(DEVMODEW)), out(in.size());
+        DocumentPropertiesW(nullptr, printer.get(), pname, reinterpret_cast<DEVMODEW*>(in.data()), nullptr, DM_OUT_BUFFER);
+        if (row.changeRecord)
+            row.changeRecord(reinterpret_cast<DEVMODEW*>(in.data()));
+        DOCUMENTPROPERTYHEADER document = {sizeof document, 0, printer.get(), pname,
+                                           reinterpret_cast<DEVMODEW*>(in.data()), reinterpret_cast<DEVMODEW*>(out.data()),
+                                           static_cast<DWORD>(out.size()), DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER};
+        DEVICEPROPERTYHEADER device = {sizeof device, 0, printer.get(), pname};
+        SheetHost host(sheets);
+        const void* header = row.sheet == GallerySheet::Document ? static_cast<const void*>(&document) : &device;
+        if (host.Init(header) == 1 && static_cast<int>(host.pages().size()) > row.page && host.Show()) {
+            host.SelectPage(row.page);
+            HWND page = host.Page(row.page);
+            HWND frame = host.frame();
+            if (!row.open) {
+                visit({row, page, frame});
+                shown = true;
+            } else {
+                DialogDriver driver([&](HWND dialog) { return VisitModal(dialog, frame, row, visit); });
+                row.open(page);
+                PumpMessages(100);
+                shown = driver.handled();
+            }
+            host.Press(PSBTN_CANCEL);
+        }
+        host.Destroy();
+    }
+    FreeLibrary(module);
+    if (!shown)
+        *error = std::wstring(row.name) + L": did not show";
+    return shown;
+}
+
+}  // namespace
+
+std::span<const GalleryDialog> GalleryDialogs() {
+    return kDialogs;
+}
+
+std::span<const GalleryLanguage> GalleryLanguages() {
+    return kLanguages;
+}
+
+std::vector<std::wstring> VisitGalleryDialogs(const GalleryPrinters& printers, const GalleryVisitor& visit) {
+    std::vector<std::wstring> errors;
+    for (const GalleryDialog& row : kDialogs) {
+        std::wstring error;
+        if (!ShowRow(row, row.colourModel ? printers.colour : printers.monochrome, visit, &error))
+            errors.push_back(error);
+    }
+    return errors;
+}
+
+std::wstring DriverFolderOf(const std::wstring& printerName) {
+    PrinterHandle printer = OpenPrinterNamed(printerName);
+    const std::wstring config = printer ? ConfigFileOf(printer.get()) : L"";
+    const size_t slash = config.find_last_of(L'\\');
+    return slash == std::wstring::npos ? L"" : config.substr(0, slash);
+}
+
+LanguageChoice::LanguageChoice(const GalleryLanguage& language, const std::wstring& driverFolder,
+                               const std::wstring& moduleFolder) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kLanguageKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr))
+        return;
+    const DWORD id = language.language;
+    RegSetValueExW(key, L"LanguageID", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&id), sizeof id);
+    if (language.pseudoModule) {
+        replaced_ = driverFolder + L"\\QELTS%s.DLL";
+        const std::wstring module = moduleFolder + L"\\" + language.pseudoModule;
+        RegSetValueExW(key, replaced_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(module.c_str()),
+                       static_cast<DWORD>((module.size() + 1) * sizeof(wchar_t)));
+    }
+    RegCloseKey(key);
+}
+
+LanguageChoice::~LanguageChoice() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kLanguageKey, 0, KEY_SET_VALUE, &key))
+        return;
+    RegDeleteValueW(key, L"LanguageID");
+    if (!replaced_.empty())
+        RegDeleteValueW(key, replaced_.c_str());
+    RegCloseKey(key);
+}
+
+}  // namespace qelt::test
