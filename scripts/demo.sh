@@ -16,5 +16,9 @@ rc=$?
 pages="$build/demo-pages"
 "$WINE64" "$build/out/qelthost.exe" prefs "Varnelco VQ-4530" --png "$(echo "Z:$pages" | tr / '\\')" >/dev/null &&
     echo "qelt: the Setup page of the printing preferences: $pages/page1.png"
+# Every page and dialog in English and German, with an index.
+gallery="$build/gallery"
+"$WINE64" "$build/out/qelthost.exe" gallery "$(echo "Z:$gallery" | tr / '\\')" >/dev/null &&
+    echo "qelt: the gallery of every page and dialog: $gallery/index.html"
 echo "qelt: demo done in ${SECONDS} s, prefix boot included (exit status $rc)"
 exit $rc

@@ -12,7 +12,7 @@ using HostCommandLine = HostTest;
 using HostDemo = HostTest;
 
 TEST_F(HostCommandLine, EveryVerbExplainsItself) {
-    for (const wchar_t* verb : {L"install", L"printers", L"caps", L"settings", L"ticket", L"options", L"preview", L"demo"}) {
+    for (const wchar_t* verb : {L"install", L"printers", L"caps", L"settings", L"ticket", L"options", L"preview", L"gallery", L"demo"}) {
         SCOPED_TRACE(Narrow(verb));
         for (const wchar_t* help : {L"--help", L"-h"}) {
             HostResult result = RunHost({verb, help});

@@ -100,6 +100,18 @@ PictureMeasures ReadMeasures(const wchar_t* path) {
     return measures;
 }
 
+// The Setup tab's paper size label in each language: the sheets really show the language chosen.
+bool ShowsLanguage(const ShownDialog& shown, const GalleryLanguage& language) {
+    if (shown.row.sheet != GallerySheet::Document || shown.row.page != 0 || shown.row.open)
+        return true;
+    wchar_t text[128] = {};
+    GetDlgItemTextW(shown.window, 110, text, ARRAYSIZE(text));
+    const std::wstring code = language.code;
+    return code == L"ENU" ? std::wstring(text) == L"Paper &Size:"
+           : code == L"DEU" ? std::wstring(text) == L"Papier&format:"
+                            : text[0] == L'[';
+}
+
 // Opens every dialog in the language and hands each to check; the names of the dialogs that could
 // not be shown come back as failures.
 void VisitInLanguage(const GalleryLanguage& language, const GalleryVisitor& check) {
@@ -109,6 +121,7 @@ void VisitInLanguage(const GalleryLanguage& language, const GalleryVisitor& chec
     int dialogs = 0;
     const std::vector<std::wstring> errors = VisitGalleryDialogs(printers.names(), [&](const ShownDialog& shown) {
         ++dialogs;
+        EXPECT_TRUE(ShowsLanguage(shown, language)) << Narrow(shown.row.title);
         check(shown);
     });
     for (const std::wstring& error : errors)

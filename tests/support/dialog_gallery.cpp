@@ -14,19 +14,24 @@ namespace {
 
 constexpr int kDuplexList = 131;
 constexpr int kJobTypeButton = 235;
-constexpr LPARAM kLongEdge = 2;
+// Manual long-edge printing in the duplex list, without and with a duplex unit installed.
+constexpr LPARAM kManualLongEdge[] = {2, 6};
 
 void ThreeCopies(DEVMODEW* record) {
     record->dmCopies = 3;
 }
 
-// Two-sided printing with three copies: the conflict check proposes one copy.
-void ChooseLongEdge(HWND page) {
+// Manual two-sided printing with three copies: the conflict check proposes one copy.
+void ChooseManualLongEdge(HWND page) {
     HWND list = GetDlgItem(page, kDuplexList);
     const int count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i)
-        if (SendMessageW(list, CB_GETITEMDATA, i, 0) == kLongEdge)
+    for (int i = 0; i < count; ++i) {
+        const LRESULT item = SendMessageW(list, CB_GETITEMDATA, i, 0);
+        if (item == kManualLongEdge[0] || item == kManualLongEdge[1]) {
             SelectComboItem(page, kDuplexList, i);
+            return;
+        }
+    }
 }
 
 void OpenJobType(HWND page) {
@@ -41,16 +46,16 @@ const GalleryDialog kDialogs[] = {
     {L"setup-colour", L"Setup tab, colour model", true, GallerySheet::Document, 0, nullptr, nullptr},
     {L"job-options-colour", L"Job options tab, colour model", true, GallerySheet::Document, 1, nullptr, nullptr},
     {L"image-colour", L"Image tab, colour model", true, GallerySheet::Document, 2, nullptr, nullptr},
-    {L"conflict", L"Settings conflict (two-sided printing with three copies)", false, GallerySheet::Document, 0,
-     ThreeCopies, ChooseLongEdge},
+    {L"conflict", L"Settings conflict (manual two-sided printing with three copies)", false, GallerySheet::Document, 0,
+     ThreeCopies, ChooseManualLongEdge},
     {L"job-type", L"Job type settings", false, GallerySheet::Document, 1, nullptr, OpenJobType},
     {L"printer-sheet", L"Printer sheet: installed options", true, GallerySheet::Printer, 0, nullptr, nullptr},
 };
 
 const GalleryLanguage kLanguages[] = {
-    {L"ENU", 1033, nullptr},
-    {L"DEU", 1031, nullptr},
-    {L"PSE", 1033, L"QELTSPSE.DLL"},
+    {L"ENU", L"English", 1033, nullptr},
+    {L"DEU", L"German", 1031, nullptr},
+    {L"PSE", L"Pseudo-language", 1033, L"QELTSPSE.DLL"},
 };
 
 constexpr wchar_t kLanguageKey[] = L"SOFTWARE\\Varnelco\\QXLANG\\0.0";

@@ -48,6 +48,7 @@ std::vector<std::wstring> VisitGalleryDialogs(const GalleryPrinters& printers, c
 // key names in place of the string modules of the driver's folder.
 struct GalleryLanguage {
     const wchar_t* code;  // "ENU", "DEU", "PSE"
+    const wchar_t* name;  // "English"
     LANGID language;
     const wchar_t* pseudoModule;  // file of the output folder replacing the string modules; may be null
 };
