@@ -170,8 +170,13 @@ std::wstring DriverFolderOf(const std::wstring& printerName) {
 LanguageChoice::LanguageChoice(const GalleryLanguage& language, const std::wstring& driverFolder,
                                const std::wstring& moduleFolder) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kLanguageKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr))
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kLanguageKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_QUERY_VALUE, nullptr, &key,
+                        nullptr))
         return;
+    DWORD type = 0, size = sizeof previousLanguage_;
+    hadLanguage_ = !RegQueryValueExW(key, L"LanguageID", nullptr, &type, reinterpret_cast<BYTE*>(&previousLanguage_),
+                                     &size) &&
+                   type == REG_DWORD;
     const DWORD id = language.language;
     RegSetValueExW(key, L"LanguageID", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&id), sizeof id);
     if (language.pseudoModule) {
@@ -187,7 +192,11 @@ LanguageChoice::~LanguageChoice() {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kLanguageKey, 0, KEY_SET_VALUE, &key))
         return;
-    RegDeleteValueW(key, L"LanguageID");
+    if (hadLanguage_)
+        RegSetValueExW(key, L"LanguageID", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&previousLanguage_),
+                       sizeof previousLanguage_);
+    else
+        RegDeleteValueW(key, L"LanguageID");
     if (!replaced_.empty())
         RegDeleteValueW(key, replaced_.c_str());
     RegCloseKey(key);

@@ -54,7 +54,7 @@ struct GalleryLanguage {
 };
 std::span<const GalleryLanguage> GalleryLanguages();
 
-// Chooses the language for the sheets opened while the object lives (the key's values are put
+// Chooses the language for the sheets opened while the object lives (the key's "LanguageID" is put
 // back afterwards). driverFolder is the folder of the printers' installed driver files, and
 // moduleFolder the folder holding the pseudo-language's module.
 class LanguageChoice {
@@ -65,6 +65,8 @@ public:
     LanguageChoice& operator=(const LanguageChoice&) = delete;
 
 private:
+    bool hadLanguage_ = false;
+    DWORD previousLanguage_ = 0;
     std::wstring replaced_;  // the value named by the string pattern, when one was set
 };
 
