@@ -61,7 +61,7 @@ int PointsPer100Pixels(const WatermarkPreviewState& s, int right, int bottom) {
 void DrawOnPage(HDC dc, WatermarkPreviewState* s, int a, int x0, int y0, int Wp, int Hp) {
     const int fontHeight = std::max(1, (a + s->size * 200) / (2 * a));
     LOGFONTW lf = s->font;
-    lf.lfHeight = fontHeight;
+    lf.lfHeight = -fontHeight;
     lf.lfWidth = 0;
     lf.lfEscapement = lf.lfOrientation = (s->angle % 360) * 10;
     WatermarkFace(dc, s->font.lfFaceName, lf.lfFaceName);
