@@ -12,6 +12,7 @@
 #include "controls/record_list.h"
 #include "model/model_info.h"
 #include "model/settings_record.h"
+#include "model/watermark_store.h"
 #include "platform/driver_interface.h"
 #include "platform/unique.h"
 
@@ -63,6 +64,7 @@ struct SheetContext {
 
     // The list headers the pointers above address, and a printer opened by name for the sheet.
     RecordList watermarks;
+    WatermarkEntry watermarkEntry = {};  // the watermark the dialogs show or edit
     RecordList overlays;
     FontSubstitutions fontSubst;
     UniquePrinter ownedPrinter;
