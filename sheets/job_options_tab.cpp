@@ -15,6 +15,7 @@
 #include "model/paper_tables.h"
 #include "model/record_rules.h"
 #include "resources/resource_lookup.h"
+#include "sheets/dialogs/watermark_dlg.h"
 #include "sheets/job_options_values.h"
 #include "sheets/page_frame.h"
 #include "sheets/preview_feed.h"
@@ -783,6 +784,8 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
     case kDefaultsButton:
         return OnDefaults(page, c), true;
     case kWatermarkButton:
+        OpenWatermarkDialog(page, c);
+        return true;
     case kOverlayButton:
     case kFontSubstButton:
     case kAdvancedButton:

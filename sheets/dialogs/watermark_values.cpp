@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <iterator>
+#include <utility>
 
 namespace qelt {
 namespace {
@@ -165,26 +166,30 @@ int WatermarkFontHeight(int size, int dpiY) {
     return -MulDiv(size, dpiY, 72);
 }
 
-std::wstring FormatCustomColour(COLORREF colour) {
-    wchar_t text[16];
-    std::swprintf(text, std::size(text), L"%u,%u,%u", GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    return text;
-}
-
-COLORREF ParseCustomColour(std::wstring_view value) {
-    unsigned rgb[3] = {};
-    size_t pos = 0;
-    for (int i = 0; i < 3; ++i) {
-        size_t comma = value.find(L',', pos);
-        std::wstring_view part = value.substr(pos, comma == std::wstring_view::npos ? std::wstring_view::npos : comma - pos);
-        long long v = 0;
-        bool negative = false;
-        if ((i < 2) == (comma == std::wstring_view::npos) || !ParseNumber(part, false, &v, &negative) || v > 255)
-            return RGB(255, 255, 255);
-        rgb[i] = static_cast<unsigned>(v);
-        pos = comma + 1;
+// Sizes of the paper table are 300-dpi dots, the record's user sizes 0.1 mm.
+PreviewPage PreviewPageOf(const PaperRow* row, const SettingsRecord& r, const UserDefaults& d) {
+    PreviewPage page = {};
+    page.minOffsetX = d.UDWM_XOffset * 72 / 300;
+    page.minOffsetY = d.UDWM_YOffset * 72 / 300;
+    const bool landscape = r.dm.dmOrientation == DMORIENT_LANDSCAPE;
+    const int id = r.dm.dmPaperSize;
+    if (id == 256 || id == 263 || id == 264) {
+        page.width = r.dm.dmPaperWidth * 72 / 254;
+        page.height = r.dm.dmPaperLength * 72 / 254;
+    } else if (row) {
+        page.width = row->width300 * 72 / 300;
+        page.height = row->length300 * 72 / 300;
     }
-    return RGB(rgb[0], rgb[1], rgb[2]);
+    if (row) {
+        const int16_t* printable = landscape ? row->land : row->port;
+        const int across = landscape ? row->length300 : row->width300;
+        const int down = landscape ? row->width300 : row->length300;
+        page.marginX = std::max(0, across - printable[0]) / 2 * 72 / 300;
+        page.marginY = std::max(0, down - printable[1]) / 2 * 72 / 300;
+    }
+    if (landscape)
+        std::swap(page.width, page.height);
+    return page;
 }
 
 }  // namespace qelt

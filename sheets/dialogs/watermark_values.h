@@ -1,7 +1,7 @@
 // The rules of the watermark dialog and its editor that need no window: the values an entry is
 // shown with, what the fields accept while typing and on leaving, the spinners' wrap, when an
-// edit differs, what a selection writes into the settings, the font dialog's size and the
-// shared custom colours' stored form.
+// edit differs, what a selection writes into the settings, the font dialog's size and the page
+// the preview shows.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/model_info.h"
 #include "model/settings_record.h"
 #include "model/watermark_store.h"
 
@@ -81,9 +82,18 @@ int FontDialogSize(int pointSizeTenths);
 // The font height (device units) of a size on a display of dpiY dots per inch.
 int WatermarkFontHeight(int size, int dpiY);
 
-// The stored form of a custom colour, "red,green,blue", and back; a value that is not three
-// numbers reads as white.
-std::wstring FormatCustomColour(COLORREF colour);
-COLORREF ParseCustomColour(std::wstring_view value);
+// The page the preview shows, in points: the paper as oriented, its unprintable margins, and the
+// model's least watermark distance from the edges.
+struct PreviewPage {
+    int width;
+    int height;
+    int marginX;
+    int marginY;
+    int minOffsetX;
+    int minOffsetY;
+};
+// row: the paper's table row (null: unknown, a page of 0 x 0); user sizes (papers 256, 263, 264)
+// take the record's width and length in 0.1 mm.
+PreviewPage PreviewPageOf(const PaperRow* row, const SettingsRecord& record, const UserDefaults& defaults);
 
 }  // namespace qelt

@@ -6,6 +6,8 @@
 #include <cwchar>
 #include <string>
 
+#include "model/custom_colours.h"
+
 namespace qelt {
 namespace {
 
@@ -199,12 +201,14 @@ TEST(WatermarkValues, ASelectionWritesTheRecordFieldsAndBitZero) {
     EXPECT_STREQ(p.szWatermarkKey, L"");
 }
 
-TEST(WatermarkValues, FontDialogSizesAndCustomColours) {
+TEST(WatermarkValues, FontDialogSizes) {
     EXPECT_EQ(FontDialogSize(720), 72);
     EXPECT_EQ(FontDialogSize(5), 1);
     EXPECT_EQ(FontDialogSize(7000), 600);
     EXPECT_EQ(WatermarkFontHeight(72, 96), -96);
+}
 
+TEST(CustomColours, StoredFormAndBadValues) {
     EXPECT_EQ(FormatCustomColour(RGB(1, 128, 255)), L"1,128,255");
     struct Case {
         const wchar_t* value;
@@ -212,7 +216,7 @@ TEST(WatermarkValues, FontDialogSizesAndCustomColours) {
     } cases[] = {
         {L"1,128,255", RGB(1, 128, 255)}, {L"0,0,0", RGB(0, 0, 0)},       {L"", RGB(255, 255, 255)},
         {L"1,2", RGB(255, 255, 255)},     {L"1,2,3,4", RGB(255, 255, 255)}, {L"256,0,0", RGB(255, 255, 255)},
-        {L"-1,0,0", RGB(255, 255, 255)},  {L"a,b,c", RGB(255, 255, 255)},
+        {L"-1,0,0", RGB(255, 255, 255)},  {L"a,b,c", RGB(255, 255, 255)},   {L"1,,3", RGB(255, 255, 255)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "value of " << std::wstring(c.value).size() << " chars");
