@@ -11,7 +11,7 @@
 #include "platform/spooler.h"
 #include "resources/driver_resources.h"
 #include "resources/resource_modules.h"
-#include "sheets/page_frame.h"
+#include "sheets/sheet_ui.h"
 #include "sheets/watermark_list.h"
 
 namespace qelt {
@@ -80,6 +80,11 @@ bool LoadSheetLists(SheetContext* c) {
     c->overlayList = &c->overlays;
     c->fontSubstList = &c->fontSubst;
     return (g_listLoader ? g_listLoader : LoadListsFromStores)(c);
+}
+
+void ReloadWatermarkList(SheetContext* c) {
+    LoadWatermarkList(&c->watermarks, c->model.userDefaults, Module().userIniPath);
+    c->watermarkList = &c->watermarks;
 }
 
 void SetSheetListLoaderForTesting(SheetListLoader loader) {

@@ -7,7 +7,8 @@
 #include "controls/watermark_preview.h"
 #include "model/paper_tables.h"
 #include "platform/module_state.h"
-#include "sheets/dialogs/frame_stand_in.h"
+#include "sheets/dialog_frame.h"
+#include "sheets/dialog_kit.h"
 #include "sheets/dialogs/watermark_values.h"
 #include "sheets/sheet_model.h"
 #include "sheets/watermark_list.h"
@@ -93,7 +94,8 @@ void Select(Dialog& d, int line, bool starting) {
 }
 
 // Lists the working list and selects the record's watermark (line 0 when none is selected or
-// its key is not in the list).
+// its key is not in the list); also after the frame restored the watermark group's defaults,
+// which reads the list again from the file.
 void Fill(Dialog& d) {
     HWND list = List(d);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
@@ -180,20 +182,6 @@ void OnFirstPage(Dialog& d) {
     Changed(d);
 }
 
-// Defaults of the watermark settings: the user defaults' flags and key, the list as the file
-// holds it, line 0.
-void OnRestore(Dialog& d) {
-    SheetContext& c = *d.context;
-    PrivateSettings& p = d.Priv();
-    const UserDefaults& u = c.model.userDefaults;
-    p.wWatermarkFlags = u.watermarkFlags;
-    std::wmemset(p.szWatermarkKey, 0, std::size(p.szWatermarkKey));
-    wcsncpy_s(p.szWatermarkKey, u.szWatermarkKey, _TRUNCATE);
-    LoadWatermarkList(c.watermarkList, u, Module().userIniPath);
-    Fill(d);
-    Select(d, 0, false);
-}
-
 bool Command(Dialog& d, int id, int code, LPARAM) {
     if (id == kWatermarkList) {
         if (code == LBN_SELCHANGE)
@@ -213,9 +201,6 @@ bool Command(Dialog& d, int id, int code, LPARAM) {
             return OnDelete(d), true;
         case kWatermarkFirstPage:
             return OnFirstPage(d), true;
-        case 20:
-        case 21:
-            return OnRestore(d), true;
         default:
             return false;
     }
@@ -249,10 +234,12 @@ bool Message(Dialog& d, UINT message, WPARAM, LPARAM, INT_PTR* result) {
 }
 
 const DialogSpec kWatermarkDialog = {
+    .kind = DialogKind::kModal,
     .templateId = 901,
     .title = kTitle,
     .topic = kTopic,
     .controls = kControls,
+    .group = SettingsGroup::kWatermark,
     .newState = NewState,
     .init = Init,
     .fill = Fill,

@@ -15,7 +15,8 @@
 #include "platform/choose_dialogs.h"
 #include "platform/module_state.h"
 #include "platform/unique.h"
-#include "sheets/dialogs/frame_stand_in.h"
+#include "sheets/dialog_frame.h"
+#include "sheets/dialog_kit.h"
 #include "sheets/dialogs/watermark_dlg.h"
 #include "sheets/dialogs/watermark_values.h"
 
@@ -453,10 +454,12 @@ bool Accept(Dialog& d) {
 }
 
 const DialogSpec kEditor = {
+    .kind = DialogKind::kModal,
     .templateId = 1000,
     .title = kTitle,
     .topic = kTopic,
     .controls = kControls,
+    .flags = kModalNoSnapshot,
     .newState = NewState,
     .init = Init,
     .command = Command,

@@ -15,7 +15,7 @@
 #include "platform/profile.h"
 #include "resources/resource_modules.h"
 #include "sheets/watermark_list.h"
-#include "tests/controls/modal_script.h"
+#include "tests/support/modal_script.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/paths.h"
 #include "tests/support/record_builders.h"
