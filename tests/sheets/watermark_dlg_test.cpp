@@ -9,11 +9,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "controls/control_classes.h"
 #include "platform/choose_dialogs.h"
 #include "platform/profile.h"
 #include "resources/resource_modules.h"
+#include "sheets/settings_groups.h"
 #include "sheets/watermark_list.h"
 #include "tests/support/modal_script.h"
 #include "tests/model/model_fixture.h"
@@ -292,6 +294,28 @@ TEST_F(WatermarkDialog, SpinnersWrapAndTheBasePositionResetsTheOffsets) {
     EXPECT_EQ(c_.watermarkEntry.basePosition, 6);
     EXPECT_EQ(c_.watermarkEntry.xOffset, 0);
     EXPECT_EQ(c_.watermarkEntry.trim, 3);
+}
+
+TEST_F(WatermarkDialog, DefaultsRestoreTheWatermarkGroupAndShowLineZero) {
+    WriteList("W0000243=" + Value(40, 0, "TOP"));
+    wcscpy(c_.workingRecord.priv.szWatermarkKey, L"W0000243");
+    c_.workingRecord.priv.wWatermarkFlags = 3;
+    static std::vector<SettingsGroup> restored;
+    restored.clear();
+    SetGroupRestoreObserverForTesting([](SettingsGroup group, int) { restored.push_back(group); });
+    Run({[](HWND d) {
+        EXPECT_EQ(SendDlgItemMessageW(d, kWatermarkList, LB_GETCURSEL, 0, 0), 1);
+        Press(d, 20);
+        EXPECT_EQ(SendDlgItemMessageW(d, kWatermarkList, LB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(IsDlgButtonChecked(d, kWatermarkFirstPage), BST_UNCHECKED);
+        EXPECT_FALSE(Enabled(d, kWatermarkEdit));
+        EXPECT_EQ(ListCount(d), 2) << "the list as the file holds it";
+        Press(d, IDOK);
+    }});
+    SetGroupRestoreObserverForTesting(nullptr);
+    EXPECT_EQ(restored, std::vector<SettingsGroup>{SettingsGroup::kWatermark});
+    EXPECT_EQ(c_.workingRecord.priv.wWatermarkFlags, 0);
+    EXPECT_STREQ(c_.workingRecord.priv.szWatermarkKey, L"");
 }
 
 // The font and colour dialogs answered through the seam: what they return reaches the entry, and
