@@ -1,5 +1,6 @@
 #include "sheets/watermark_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
@@ -79,8 +80,18 @@ bool LoadWatermarkList(RecordList* list, const UserDefaults& defaults, const wch
     return true;
 }
 
+// Watermarks the file holds beyond the 16 the list shows were never the user's to change here:
+// they are written again after the list's, so that storing the list loses none of them.
 bool StoreWatermarkList(const RecordList& list, const wchar_t* iniPath) {
-    return WriteWatermarkList(iniPath, WatermarkEntries(list));
+    std::vector<WatermarkEntry> entries = WatermarkEntries(list);
+    const std::vector<WatermarkEntry> stored = ReadWatermarkList(iniPath);
+    for (size_t i = kMaxWatermarkLines - 1; i < stored.size(); ++i) {
+        const bool listed = std::any_of(entries.begin(), entries.end(),
+                                        [&](const WatermarkEntry& e) { return _wcsicmp(e.key, stored[i].key) == 0; });
+        if (!listed)
+            entries.push_back(stored[i]);
+    }
+    return WriteWatermarkList(iniPath, entries);
 }
 
 std::vector<WatermarkEntry> WatermarkEntries(const RecordList& list) {

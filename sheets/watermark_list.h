@@ -21,7 +21,8 @@ WatermarkEntry NoWatermarkEntry(const UserDefaults& defaults);
 // their stored order. False when memory for an entry is short.
 bool LoadWatermarkList(RecordList* list, const UserDefaults& defaults, const wchar_t* iniPath);
 
-// Replaces the store's list by the list's watermarks (the no-watermark entry has no key).
+// Replaces the store's list by the list's watermarks (the no-watermark entry has no key),
+// followed by those the file holds beyond the 16 the list took.
 bool StoreWatermarkList(const RecordList& list, const wchar_t* iniPath);
 
 // Copies of the entries, in list order.

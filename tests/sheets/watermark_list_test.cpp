@@ -47,7 +47,7 @@ TEST_F(WatermarkList, LineZeroComesFromTheUserDefaultsAndTheStoreFollows) {
     EXPECT_EQ(entries[2].trim, 2);
 }
 
-TEST_F(WatermarkList, TakesAtMostSixteenStoredWatermarks) {
+TEST_F(WatermarkList, TakesAtMostSixteenStoredWatermarksAndLosesNoneOnStore) {
     std::string body;
     for (int i = 0; i < 20; ++i)
         body += "W00001" + std::to_string(10 + i) + "=40,0,0,0,0,400,0,0,Arial,,T" + std::to_string(i) + ",,,3,0\r\n";
@@ -55,6 +55,14 @@ TEST_F(WatermarkList, TakesAtMostSixteenStoredWatermarks) {
     ASSERT_TRUE(LoadWatermarkList(&list, Defaults(), data.userIni().c_str()));
     EXPECT_EQ(list.count, 17);
     EXPECT_STREQ(WatermarkEntries(list).back().text, L"T15");
+    // Storing the list keeps the four it did not take, after the list's own.
+    ASSERT_TRUE(RemoveWatermark(&list, L"W0000110"));
+    ASSERT_TRUE(StoreWatermarkList(list, data.userIni().c_str()));
+    const auto stored = ReadWatermarkList(data.userIni().c_str());
+    ASSERT_EQ(stored.size(), 19u);
+    EXPECT_STREQ(stored[0].text, L"T1");
+    EXPECT_STREQ(stored[15].text, L"T16");
+    EXPECT_STREQ(stored[18].text, L"T19");
 }
 
 // Wild list values come in within the store's ranges, and the editor shows them as valid ones;
