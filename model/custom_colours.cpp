@@ -13,11 +13,7 @@ constexpr UINT kIdsCustomColoursSection = 2045;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 std::wstring Section() {
-    wchar_t text[64] = {};
-    if (Module().instance &&
-        LoadStringW(Module().instance, kIdsCustomColoursSection, text, static_cast<int>(std::size(text))) > 0)
-        return text;
-    return L"Custom Colors";
+    return ModuleText(kIdsCustomColoursSection, L"Custom Colors");
 }
 
 std::wstring KeyOf(size_t i) {
