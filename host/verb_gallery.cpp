@@ -68,7 +68,8 @@ int RunGallery(const ParsedArgs& args) {
         return Fail(kExitFailed, L"cannot create the folder " + folder);
     const std::vector<std::wstring> wanted = args.Values(L"language");
     std::vector<std::wstring> installed;
-    if (InstallSamplePrinters(ProgramFolder(), {}, &installed) != kExitOk)
+    const std::wstring program = ProgramFolder();
+    if (InstallSamplePrinters(program + L"\\package\\QELT.INF", program + L"\\printers.ini", {}, &installed) != kExitOk)
         return Fail(kExitFailed, L"the sample printers are not installed");
     const test::GalleryPrinters printers = {kMonochrome, kColour};
     const std::wstring driverFolder = test::DriverFolderOf(kMonochrome);

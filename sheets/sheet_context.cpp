@@ -7,10 +7,12 @@
 #include "model/caller_record.h"
 #include "model/model_environment.h"
 #include "model/settings_merge.h"
+#include "platform/module_state.h"
 #include "platform/spooler.h"
 #include "resources/driver_resources.h"
 #include "resources/resource_modules.h"
-#include "sheets/page_frame.h"
+#include "sheets/sheet_ui.h"
+#include "sheets/watermark_list.h"
 
 namespace qelt {
 namespace {
@@ -18,9 +20,10 @@ namespace {
 SheetListLoader g_listLoader = nullptr;
 
 bool LoadListsFromStores(SheetContext* c) {
-    // The watermark and overlay definitions are read by their stores; until those exist the
-    // sheet starts with empty lists.
-    RecordListInit(&c->watermarks, sizeof(RecordLink));
+    // The overlay definitions are read by their store; until it exists the sheet starts with an
+    // empty overlay list.
+    if (!LoadWatermarkList(&c->watermarks, c->model.userDefaults, Module().userIniPath))
+        return false;
     RecordListInit(&c->overlays, sizeof(RecordLink));
     if (c->model.info.dwCaps & Cap::ResidentFont) {
         InitFontSubstitutions(&c->fontSubst, c->printer, c->model);
@@ -77,6 +80,11 @@ bool LoadSheetLists(SheetContext* c) {
     c->overlayList = &c->overlays;
     c->fontSubstList = &c->fontSubst;
     return (g_listLoader ? g_listLoader : LoadListsFromStores)(c);
+}
+
+void ReloadWatermarkList(SheetContext* c) {
+    LoadWatermarkList(&c->watermarks, c->model.userDefaults, Module().userIniPath);
+    c->watermarkList = &c->watermarks;
 }
 
 void SetSheetListLoaderForTesting(SheetListLoader loader) {

@@ -3,10 +3,10 @@
 #include <winspool.h>
 #include <prsht.h>
 
+#include <cwchar>
 #include <memory>
 
 #include "platform/driver_interface.h"
-#include "tests/support/dialog_driver.h"
 #include "tests/support/sheet_host.h"
 
 namespace qelt::test {
@@ -83,15 +83,55 @@ std::wstring ConfigFileOf(HANDLE printer) {
     return info->pConfigFile ? info->pConfigFile : L"";
 }
 
-// Runs the visitor on the newest dialog of the thread other than the sheet's frame, then
-// cancels it.
-int VisitModal(HWND dialog, HWND frame, const GalleryDialog& row, const GalleryVisitor& visit) {
-    if (dialog == frame)
-        return 0;
-    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    visit({row, dialog, nullptr});
-    return IDCANCEL;
-}
+// Visits the modal dialog a row opens from inside its message loop: a thread timer finds the
+// thread's visible, enabled dialog window other than the sheet's frame, hands it to the visitor
+// and cancels it.
+class ModalVisit {
+public:
+    ModalVisit(HWND frame, const GalleryDialog& row, const GalleryVisitor& visit)
+        : frame_(frame), row_(row), visit_(visit) {
+        active_ = this;
+        timer_ = SetTimer(nullptr, 0, 50, Tick);
+    }
+    ~ModalVisit() {
+        KillTimer(nullptr, timer_);
+        active_ = nullptr;
+    }
+    ModalVisit(const ModalVisit&) = delete;
+    ModalVisit& operator=(const ModalVisit&) = delete;
+    bool visited() const { return visited_; }
+
+private:
+    static BOOL CALLBACK FindModal(HWND window, LPARAM found) {
+        wchar_t cls[16] = {};
+        GetClassNameW(window, cls, ARRAYSIZE(cls));
+        if (window != active_->frame_ && !wcscmp(cls, L"#32770") && IsWindowVisible(window) && IsWindowEnabled(window)) {
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        ModalVisit* self = active_;
+        if (!self || self->visited_)
+            return;
+        HWND dialog = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), FindModal, reinterpret_cast<LPARAM>(&dialog));
+        if (!dialog)
+            return;
+        self->visited_ = true;
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        self->visit_({self->row_, dialog, nullptr});
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    }
+
+    static inline ModalVisit* active_ = nullptr;
+    HWND frame_;
+    const GalleryDialog& row_;
+    const GalleryVisitor& visit_;
+    UINT_PTR timer_ = 0;
+    bool visited_ = false;
+};
 
 bool ShowRow(const GalleryDialog& row, const std::wstring& printerName, const GalleryVisitor& visit, std::wstring* error) {
     PrinterHandle printer = OpenPrinterNamed(printerName);
@@ -125,10 +165,9 @@ bool ShowRow(const GalleryDialog& row, const std::wstring& printerName, const Ga
                 visit({row, page, frame});
                 shown = true;
             } else {
-                DialogDriver driver([&](HWND dialog) { return VisitModal(dialog, frame, row, visit); });
+                ModalVisit modal(frame, row, visit);
                 row.open(page);
-                PumpMessages(100);
-                shown = driver.handled();
+                shown = modal.visited();
             }
             host.Press(PSBTN_CANCEL);
         }
