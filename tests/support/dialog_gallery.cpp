@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kDuplexList = 131;
 constexpr int kJobTypeButton = 235;
+constexpr int kWatermarkButton = 270;
+constexpr int kNewWatermark = 913;
+constexpr int kWatermarkText = 1011;
 // Manual long-edge printing in the duplex list, without and with a duplex unit installed.
 constexpr LPARAM kManualLongEdge[] = {2, 6};
 
@@ -38,18 +41,31 @@ void OpenJobType(HWND page) {
     ClickButton(page, kJobTypeButton);
 }
 
+void OpenWatermarks(HWND page) {
+    ClickButton(page, kWatermarkButton);
+}
+
 // One row per page and dialog, in the order the gallery shows them.
 const GalleryDialog kDialogs[] = {
-    {L"setup-mono", L"Setup tab, monochrome model", false, GallerySheet::Document, 0, nullptr, nullptr},
-    {L"job-options-mono", L"Job options tab, monochrome model", false, GallerySheet::Document, 1, nullptr, nullptr},
-    {L"image-mono", L"Image tab, monochrome model", false, GallerySheet::Document, 2, nullptr, nullptr},
-    {L"setup-colour", L"Setup tab, colour model", true, GallerySheet::Document, 0, nullptr, nullptr},
-    {L"job-options-colour", L"Job options tab, colour model", true, GallerySheet::Document, 1, nullptr, nullptr},
-    {L"image-colour", L"Image tab, colour model", true, GallerySheet::Document, 2, nullptr, nullptr},
-    {L"conflict", L"Settings conflict (manual two-sided printing with three copies)", false, GallerySheet::Document, 0,
-     ThreeCopies, ChooseManualLongEdge},
-    {L"job-type", L"Job type settings", false, GallerySheet::Document, 1, nullptr, OpenJobType},
-    {L"printer-sheet", L"Printer sheet: installed options", true, GallerySheet::Printer, 0, nullptr, nullptr},
+    {.name = L"setup-mono", .title = L"Setup tab, monochrome model"},
+    {.name = L"job-options-mono", .title = L"Job options tab, monochrome model", .page = 1},
+    {.name = L"image-mono", .title = L"Image tab, monochrome model", .page = 2},
+    {.name = L"setup-colour", .title = L"Setup tab, colour model", .colourModel = true},
+    {.name = L"job-options-colour", .title = L"Job options tab, colour model", .colourModel = true, .page = 1},
+    {.name = L"image-colour", .title = L"Image tab, colour model", .colourModel = true, .page = 2},
+    {.name = L"conflict",
+     .title = L"Settings conflict (manual two-sided printing with three copies)",
+     .changeRecord = ThreeCopies,
+     .open = ChooseManualLongEdge},
+    {.name = L"job-type", .title = L"Job type settings", .page = 1, .open = OpenJobType},
+    {.name = L"watermark", .title = L"Watermarks", .page = 1, .open = OpenWatermarks},
+    {.name = L"watermark-editor",
+     .title = L"Watermark details (a new watermark)",
+     .page = 1,
+     .open = OpenWatermarks,
+     .innerButton = kNewWatermark,
+     .innerControl = kWatermarkText},
+    {.name = L"printer-sheet", .title = L"Printer sheet: installed options", .colourModel = true, .sheet = GallerySheet::Printer},
 };
 
 const GalleryLanguage kLanguages[] = {
@@ -84,8 +100,9 @@ std::wstring ConfigFileOf(HANDLE printer) {
 }
 
 // Visits the modal dialog a row opens from inside its message loop: a thread timer finds the
-// thread's visible, enabled dialog window other than the sheet's frame, hands it to the visitor
-// and cancels it.
+// thread's visible, enabled dialog window other than the sheet's frame, opens the row's inner
+// dialog from it where the row has one, hands the dialog to the visitor and cancels it and every
+// dialog it was opened from.
 class ModalVisit {
 public:
     ModalVisit(HWND frame, const GalleryDialog& row, const GalleryVisitor& visit)
@@ -113,15 +130,24 @@ private:
     }
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         ModalVisit* self = active_;
-        if (!self || self->visited_)
+        if (!self)
             return;
         HWND dialog = nullptr;
         EnumThreadWindows(GetCurrentThreadId(), FindModal, reinterpret_cast<LPARAM>(&dialog));
         if (!dialog)
             return;
-        self->visited_ = true;
-        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        self->visit_({self->row_, dialog, nullptr});
+        if (!self->visited_) {
+            if (self->row_.innerControl && !GetDlgItem(dialog, self->row_.innerControl)) {
+                if (!self->innerOpened_)
+                    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(self->row_.innerButton, BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, self->row_.innerButton)));
+                self->innerOpened_ = true;
+                return;
+            }
+            self->visited_ = true;
+            RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            self->visit_({self->row_, dialog, nullptr});
+        }
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
     }
 
@@ -130,6 +156,7 @@ private:
     const GalleryDialog& row_;
     const GalleryVisitor& visit_;
     UINT_PTR timer_ = 0;
+    bool innerOpened_ = false;
     bool visited_ = false;
 };
 

@@ -17,11 +17,15 @@ enum class GallerySheet { Document, Printer };
 struct GalleryDialog {
     const wchar_t* name;   // file name of its picture, without ".png"
     const wchar_t* title;  // what the gallery's index calls it
-    bool colourModel;      // opened on the colour printer, else on the monochrome one
-    GallerySheet sheet;
-    int page;                          // page of the sheet (0-based)
-    void (*changeRecord)(DEVMODEW* record);  // before the sheet opens; may be null
-    void (*open)(HWND page);           // opens the modal dialog from the page; null: the page itself
+    bool colourModel = false;  // opened on the colour printer, else on the monochrome one
+    GallerySheet sheet = GallerySheet::Document;
+    int page = 0;                                      // page of the sheet (0-based)
+    void (*changeRecord)(DEVMODEW* record) = nullptr;  // before the sheet opens
+    void (*open)(HWND page) = nullptr;  // opens a modal dialog from the page; null: the page itself
+    // A dialog opened from that modal dialog: the button that opens it there and a control only it
+    // has; 0 for none.
+    int innerButton = 0;
+    int innerControl = 0;
 };
 
 std::span<const GalleryDialog> GalleryDialogs();
