@@ -152,12 +152,11 @@ void ResetWithContextSettings(HDC dc, JobContext* c) {
     CurrentJobCalls().ResetDc(dc, &c->settings.dm);
 }
 
-void CreateOrResetPre(const EventPrinter& p, JobContext* c, int event, PVOID in, PVOID out) {
-    const DEVMODEW* supplied = nullptr;
-    if (in && event == DOCUMENTEVENT_CREATEDCPRE)
-        supplied = static_cast<DOCEVENT_CREATEDCPRE*>(in)->pdm;
-    else if (in)
-        supplied = *static_cast<DEVMODEW**>(in);
+// Builds the DC's record into its context and hands it out. False, with nothing handed out,
+// without the driver's model.
+bool CreateOrResetPre(const EventPrinter& p, JobContext* c, int event, const DEVMODEW* supplied, DEVMODEW** out) {
+    if (!p.context.Model())
+        return false;
     auto defaults = std::make_unique<SettingsRecord>();
     auto copy = std::make_unique<SettingsRecord>();
     BuildDcRecords(p, supplied, defaults.get(), copy.get());
@@ -182,33 +181,28 @@ void CreateOrResetPre(const EventPrinter& p, JobContext* c, int event, PVOID in,
     if (!AssembleRecord(p.context, recipe, &c->settings))
         c->settings = *copy;
     UprightPaper82(&c->settings);
-    if (out)
-        *static_cast<DEVMODEW**>(out) = &c->settings.dm;
-    RaiseEventsInProgress();
+    *out = &c->settings.dm;
+    return true;
 }
 
-void CreateOrResetPost(const EventPrinter& p, JobContext* c, HDC dc, int event, PVOID in,
+void CreateOrResetPost(const EventPrinter& p, JobContext* c, HDC dc, int event, const DEVMODEW* record,
                        const DocumentEventServices& services) {
-    LowerEventsInProgress();
-    const DEVMODEW* record = in ? *static_cast<DEVMODEW**>(in) : nullptr;
     if (record && record != &c->settings.dm) {
         if (const ModelEntry* model = p.context.Model()) {
             MergeSettings(&c->settings, record, *model, p.handle);
             RefreshOptions(p, &c->settings);
         }
     }
-    if (event == DOCUMENTEVENT_CREATEDCPOST) {
-        SaveDcSettings(dc, c->settings, false);
-    } else {
-        SaveDcSettings(dc, c->settings, true);
-        if (c->dialogAtReset) {
-            ShowJobDialog(c, services);
-            ResetWithContextSettings(dc, c);
-            c->jobFlags |= kDialogAtReset;
-            c->jobNameSet = 1;
-            c->jobDialogShown = 1;
-            c->dialogAtReset = 0;
-        }
+    // A DC that is being created has no settings of its own yet: whatever an earlier DC of the
+    // same handle left behind goes.
+    SaveDcSettings(dc, c->settings, true);
+    if (event == DOCUMENTEVENT_RESETDCPOST && c->dialogAtReset) {
+        ShowJobDialog(c, services);
+        ResetWithContextSettings(dc, c);
+        c->jobFlags |= kDialogAtReset;
+        c->jobNameSet = 1;
+        c->jobDialogShown = 1;
+        c->dialogAtReset = 0;
     }
     c->fontsSent = 0;
 }
@@ -298,7 +292,7 @@ void RestoreDcSettings(JobContext* c, HDC dc) {
         CopyField(s.szJobName, jobName);
 }
 
-void StartDocPost(const EventPrinter& p, JobContext* c, HDC dc, PVOID in, const DocumentEventServices& services) {
+void StartDocPost(const EventPrinter& p, JobContext* c, HDC dc, DWORD jobId, const DocumentEventServices& services) {
     RestoreDcSettings(c, dc);
     if (JobDialogDueAtStart(c->settings)) {
         ShowJobDialog(c, services);
@@ -308,7 +302,6 @@ void StartDocPost(const EventPrinter& p, JobContext* c, HDC dc, PVOID in, const 
         c->jobDialogShown = 1;
     }
     c->jobFlags |= kJobStarted;
-    DWORD jobId = in ? static_cast<DWORD>(*static_cast<const LONG*>(in)) : 0;
     NamePrintingApplication(p, c, jobId);
 
     const SettingsRecord& r = c->settings;
@@ -478,25 +471,57 @@ void EndOrAbortDoc(JobContext* c) {
     ClearSavedDcSettings();
 }
 
-void ApplicationEscape(JobContext* c, PVOID in) {
-    if (!in)
+void ApplicationEscape(JobContext* c, const DOCEVENT_ESCAPE& e) {
+    if (!e.pvInData || e.cjInput < static_cast<int>(sizeof(wchar_t)))
         return;
-    const auto* e = static_cast<const DOCEVENT_ESCAPE*>(in);
-    if (!e->pvInData || e->cjInput < static_cast<int>(sizeof(wchar_t)))
-        return;
-    const auto* text = static_cast<const wchar_t*>(e->pvInData);
-    size_t chars = wcsnlen(text, static_cast<size_t>(e->cjInput) / sizeof(wchar_t));
+    const auto* text = static_cast<const wchar_t*>(e.pvInData);
+    size_t chars = wcsnlen(text, static_cast<size_t>(e.cjInput) / sizeof(wchar_t));
     if (chars == 0)
         return;
     PrivateSettings& s = c->settings.priv;
-    if (e->iEscape == kAppEscJobName) {
+    if (e.iEscape == kAppEscJobName) {
         CopyCut(s.szJobName, text, chars);
         c->jobNameSet = 1;
-    } else if (e->iEscape == kAppEscAppName && s.szAppName[0] == L'\0') {
+    } else if (e.iEscape == kAppEscAppName && s.szAppName[0] == L'\0') {
         CopyCut(s.szAppName, text, chars);
         c->appNameSet = 1;
     }
 }
+
+// The caller's buffers of one event. Each is read or written only when its stated size holds
+// the structure the event expects there; a null or shorter buffer counts as none given.
+class EventBuffers {
+public:
+    EventBuffers(ULONG inBytes, PVOID in, ULONG outBytes, PVOID out)
+        : inBytes_(in ? inBytes : 0), in_(in), outBytes_(out ? outBytes : 0), out_(out) {}
+
+    // A copy of the input structure; false when the input cannot hold one.
+    template <class T>
+    bool Input(T* value) const {
+        if (inBytes_ < sizeof(T))
+            return false;
+        std::memcpy(value, in_, sizeof(T));
+        return true;
+    }
+    // The record a create or reset event names: the create structure's, or the one the input
+    // points to. Null when there is none.
+    const DEVMODEW* Record(int event) const {
+        DOCEVENT_CREATEDCPRE create;
+        if (event == DOCUMENTEVENT_CREATEDCPRE)
+            return Input(&create) ? create.pdm : nullptr;
+        DEVMODEW* record = nullptr;
+        return Input(&record) ? record : nullptr;
+    }
+    bool HasRecordOutput() const { return outBytes_ >= sizeof(DEVMODEW*); }
+    // Where a pre event hands out the DC's record; only when HasRecordOutput().
+    void HandOut(DEVMODEW* record) const { std::memcpy(out_, &record, sizeof record); }
+
+private:
+    ULONG inBytes_;
+    PVOID in_;
+    ULONG outBytes_;
+    PVOID out_;
+};
 
 }  // namespace
 
@@ -560,58 +585,79 @@ int DocumentEventWorker(HANDLE printer,
                         ULONG outBytes,
                         PVOID out,
                         const DocumentEventServices& services) {
-    (void)inBytes;
-    (void)outBytes;
     if (event < DOCUMENTEVENT_CREATEDCPRE || event > DOCUMENTEVENT_STARTDOCPOST ||
         event == DOCUMENTEVENT_ENDDOCPOST)
         return DOCUMENTEVENT_SUCCESS;
-    const DEVMODEW* created = nullptr;
-    if (event == DOCUMENTEVENT_CREATEDCPOST && in)
-        created = *static_cast<DEVMODEW**>(in);
-    JobContext* c = AcquireJobContext(dc, event, created);
+    const EventBuffers buffers(inBytes, in, outBytes, out);
+    const bool preEvent = event == DOCUMENTEVENT_CREATEDCPRE || event == DOCUMENTEVENT_RESETDCPRE;
+    // A pre event that cannot hand a record out has nothing to do.
+    if (preEvent && !buffers.HasRecordOutput())
+        return DOCUMENTEVENT_SUCCESS;
+    // The DC goes whatever else fails: its contexts are never left behind.
+    if (event == DOCUMENTEVENT_DELETEDC) {
+        JobContext* c = AcquireJobContext(dc, event, nullptr);
+        c->appNameSet = c->jobNameSet = 0;
+        c->jobFlags = 0;
+        RemoveDcSettings(dc);
+        GiveUpJobContext(c);
+        ReleaseJobContext(c);
+        return DOCUMENTEVENT_SUCCESS;
+    }
 
     PrinterContext context(printer, nullptr);
-    if (context.Ready() && context.Info().pPrinterName) {
-        EventPrinter p = {context, context.Handle(), &context.Info(), context.Stamp()};
-        switch (event) {
-            case DOCUMENTEVENT_CREATEDCPRE:
-            case DOCUMENTEVENT_RESETDCPRE:
-                CreateOrResetPre(p, c, event, in, out);
-                break;
-            case DOCUMENTEVENT_CREATEDCPOST:
-            case DOCUMENTEVENT_RESETDCPOST:
-                CreateOrResetPost(p, c, dc, event, in, services);
-                break;
-            case DOCUMENTEVENT_STARTDOC:
-                c->markTarget = -1;
-                c->fontsSent = c->toFileDone = c->firstPageDone = c->pageCounter = 0;
-                break;
-            case DOCUMENTEVENT_STARTDOCPOST:
-                StartDocPost(p, c, dc, in, services);
-                break;
-            case DOCUMENTEVENT_STARTPAGE:
-                StartPage(p, c, dc, services);
-                break;
-            case DOCUMENTEVENT_ENDPAGE:
-                EndPage(p, c, dc, services);
-                break;
-            case DOCUMENTEVENT_ENDDOC:
-            case DOCUMENTEVENT_ABORTDOC:
-                EndOrAbortDoc(c);
-                break;
-            case DOCUMENTEVENT_DELETEDC:
-                c->appNameSet = c->jobNameSet = 0;
-                c->jobFlags = 0;
-                RemoveDcSettings(dc);
-                ReleaseJobContext(c);
-                FreeJobContext(c);
-                return DOCUMENTEVENT_SUCCESS;
-            case DOCUMENTEVENT_ESCAPE:
-                ApplicationEscape(c, in);
-                break;
-            default:
-                break;
+    if (!context.Ready() || !context.Info().pPrinterName)
+        return DOCUMENTEVENT_SUCCESS;
+    EventPrinter p = {context, context.Handle(), &context.Info(), context.Stamp()};
+    const DEVMODEW* record = nullptr;
+    if (preEvent || event == DOCUMENTEVENT_CREATEDCPOST || event == DOCUMENTEVENT_RESETDCPOST)
+        record = buffers.Record(event);
+    JobContext* c = AcquireJobContext(dc, event, event == DOCUMENTEVENT_CREATEDCPOST ? record : nullptr);
+    // The shared fallback context is never handed to a DC nor saved as one's settings.
+    const bool own = !IsFallbackContext(c);
+    switch (event) {
+        case DOCUMENTEVENT_CREATEDCPRE:
+        case DOCUMENTEVENT_RESETDCPRE: {
+            DEVMODEW* handed = nullptr;
+            if (own && CreateOrResetPre(p, c, event, record, &handed)) {
+                buffers.HandOut(handed);
+            } else if (event == DOCUMENTEVENT_CREATEDCPRE) {
+                GiveUpJobContext(c);
+            }
+            break;
         }
+        case DOCUMENTEVENT_CREATEDCPOST:
+        case DOCUMENTEVENT_RESETDCPOST:
+            if (own)
+                CreateOrResetPost(p, c, dc, event, record, services);
+            break;
+        case DOCUMENTEVENT_STARTDOC:
+            c->markTarget = -1;
+            c->fontsSent = c->toFileDone = c->firstPageDone = c->pageCounter = 0;
+            break;
+        case DOCUMENTEVENT_STARTDOCPOST: {
+            LONG jobId = 0;
+            buffers.Input(&jobId);
+            StartDocPost(p, c, dc, static_cast<DWORD>(jobId), services);
+            break;
+        }
+        case DOCUMENTEVENT_STARTPAGE:
+            StartPage(p, c, dc, services);
+            break;
+        case DOCUMENTEVENT_ENDPAGE:
+            EndPage(p, c, dc, services);
+            break;
+        case DOCUMENTEVENT_ENDDOC:
+        case DOCUMENTEVENT_ABORTDOC:
+            EndOrAbortDoc(c);
+            break;
+        case DOCUMENTEVENT_ESCAPE: {
+            DOCEVENT_ESCAPE escape;
+            if (buffers.Input(&escape))
+                ApplicationEscape(c, escape);
+            break;
+        }
+        default:
+            break;
     }
     ReleaseJobContext(c);
     return DOCUMENTEVENT_SUCCESS;
