@@ -40,13 +40,25 @@ constexpr size_t kVersionTextChars = 128;
 constexpr DWORD kMaxColourTableBytes = 16u << 20;
 constexpr int kPaperUnitBytes = 16;  // the paper-unit escape's size is a small value, its data unused
 
-// What every event reads first: the printer's level-2 information and the model of its driver.
+// What the events that build the DC's record read first: the printer's level-2 information and
+// the model of its driver.
 struct EventPrinter {
     const PrinterContext& context;
     HANDLE handle;
     const PRINTER_INFO_2W* pi2;
     VersionStamp stamp;
 };
+
+// What the other events work with: the event's printer handle and what the job kept.
+struct JobPrinter {
+    HANDLE handle;
+    const ModelEntry* model;
+    bool filePort;
+};
+
+bool IsFilePort(const wchar_t* port) {
+    return port && _wcsicmp(port, L"FILE:") == 0;
+}
 
 void RefreshOptions(const EventPrinter& p, SettingsRecord* record) {
     RefreshPrinterOptions(p.handle, p.pi2->pPrinterName, p.context.Options(), record);
@@ -185,14 +197,15 @@ bool CreateOrResetPre(const EventPrinter& p, JobContext* c, int event, const DEV
     return true;
 }
 
-void CreateOrResetPost(const EventPrinter& p, JobContext* c, HDC dc, int event, const DEVMODEW* record,
-                       const DocumentEventServices& services) {
-    if (record && record != &c->settings.dm) {
-        if (const ModelEntry* model = p.context.Model()) {
-            MergeSettings(&c->settings, record, *model, p.handle);
-            RefreshOptions(p, &c->settings);
-        }
+// A post event that hands back another record than the DC's own merges it in.
+void MergePostRecord(const EventPrinter& p, JobContext* c, const DEVMODEW* record) {
+    if (const ModelEntry* model = p.context.Model()) {
+        MergeSettings(&c->settings, record, *model, p.handle);
+        RefreshOptions(p, &c->settings);
     }
+}
+
+void CreateOrResetPost(JobContext* c, HDC dc, int event, const DocumentEventServices& services) {
     // A DC that is being created has no settings of its own yet: whatever an earlier DC of the
     // same handle left behind goes.
     SaveDcSettings(dc, c->settings, true);
@@ -250,7 +263,7 @@ std::wstring ParametersWithAppName(const std::wstring& name, const wchar_t* prev
     return out;
 }
 
-void NamePrintingApplication(const EventPrinter& p, JobContext* c, DWORD jobId) {
+void NamePrintingApplication(const JobPrinter& p, const PRINTER_INFO_2W& pi2, JobContext* c, DWORD jobId) {
     std::memset(c->settings.priv.szAppName, 0, sizeof c->settings.priv.szAppName);
     DWORD needed = 0;
     GetJobW(p.handle, jobId, 2, nullptr, 0, &needed);
@@ -259,9 +272,9 @@ void NamePrintingApplication(const EventPrinter& p, JobContext* c, DWORD jobId) 
         return;
     const auto* ji = job.As<JOB_INFO_2W>();
     std::wstring name;
-    if (!ji || !PrintingApplicationName(p.handle, &name))
+    if (!ji || !PrintingApplicationName(p.handle, pi2, &name))
         return;
-    bool internetPort = IsInternetPort(p.pi2->pPortName);
+    bool internetPort = IsInternetPort(pi2.pPortName);
     const wchar_t* type = ji->pDatatype;
     auto setAppName = [&]() {
         CopyCut(c->settings.priv.szAppName, name.c_str(), name.size());
@@ -292,7 +305,8 @@ void RestoreDcSettings(JobContext* c, HDC dc) {
         CopyField(s.szJobName, jobName);
 }
 
-void StartDocPost(const EventPrinter& p, JobContext* c, HDC dc, DWORD jobId, const DocumentEventServices& services) {
+void StartDocPost(const JobPrinter& p, const PRINTER_INFO_2W& pi2, JobContext* c, HDC dc, DWORD jobId,
+                  const DocumentEventServices& services) {
     RestoreDcSettings(c, dc);
     if (JobDialogDueAtStart(c->settings)) {
         ShowJobDialog(c, services);
@@ -302,7 +316,7 @@ void StartDocPost(const EventPrinter& p, JobContext* c, HDC dc, DWORD jobId, con
         c->jobDialogShown = 1;
     }
     c->jobFlags |= kJobStarted;
-    NamePrintingApplication(p, c, jobId);
+    NamePrintingApplication(p, pi2, c, jobId);
 
     const SettingsRecord& r = c->settings;
     UserPaper entry;
@@ -327,7 +341,7 @@ std::string FileBytes(const std::wstring& path) {
     return bytes;
 }
 
-void SendFirstPageEscapes(const EventPrinter& p, JobContext* c, HDC dc) {
+void SendFirstPageEscapes(const JobPrinter& p, JobContext* c, HDC dc) {
     SettingsRecord& r = c->settings;
     OSVERSIONINFOA version = PlatformVersionRecord(Module().osVersion);
     DriverEscape(dc, kEscPlatformVersion, sizeof version, &version);
@@ -372,8 +386,8 @@ void SendFirstPageEscapes(const EventPrinter& p, JobContext* c, HDC dc) {
     SendFreeSizePaper(dc, r);
 }
 
-void SendFontSubstitutions(const EventPrinter& p, HDC dc, const DocumentEventServices& services) {
-    const ModelEntry* model = p.context.Model();
+void SendFontSubstitutions(const JobPrinter& p, HDC dc, const DocumentEventServices& services) {
+    const ModelEntry* model = p.model;
     if (!model)
         return;
     std::wstring section = FontSubstSectionOf(model->info);
@@ -385,7 +399,7 @@ void SendFontSubstitutions(const EventPrinter& p, HDC dc, const DocumentEventSer
                  entries.data());
 }
 
-void AskOutputFile(const EventPrinter& p, JobContext* c, HDC dc) {
+void AskOutputFile(JobContext* c, HDC dc) {
     wchar_t file[520] = {};
     OPENFILENAMEW request = {};
     request.lStructSize = sizeof request;
@@ -406,14 +420,13 @@ void AskOutputFile(const EventPrinter& p, JobContext* c, HDC dc) {
     }
 }
 
-void StartPage(const EventPrinter& p, JobContext* c, HDC dc, const DocumentEventServices& services) {
+void StartPage(const JobPrinter& p, JobContext* c, HDC dc, const DocumentEventServices& services) {
     if (!c->firstPageDone)
         SendFirstPageEscapes(p, c, dc);
     if (!c->fontsSent && c->settings.priv.UsePrinterFont == 1)
         SendFontSubstitutions(p, dc, services);
-    bool filePort = p.pi2->pPortName && _wcsicmp(p.pi2->pPortName, L"FILE:") == 0;
-    if (!c->toFileDone && !filePort && c->settings.priv.wAux924 == 1)
-        AskOutputFile(p, c, dc);
+    if (!c->toFileDone && !p.filePort && c->settings.priv.wAux924 == 1)
+        AskOutputFile(c, dc);
     c->firstPageDone = 1;
     c->fontsSent = 1;
 }
@@ -427,7 +440,7 @@ int WatermarkDpi(HDC dc, const SettingsRecord& r) {
     return dpi;
 }
 
-void EndPage(const EventPrinter& p, JobContext* c, HDC dc, const DocumentEventServices& services) {
+void EndPage(const JobPrinter& p, JobContext* c, HDC dc, const DocumentEventServices& services) {
     auto entry = std::make_unique<WatermarkEntry>();
     int flags = DriverEscape(dc, kEscWatermark, 0, nullptr, sizeof *entry, entry.get());
     PrivateSettings& s = c->settings.priv;
@@ -449,7 +462,7 @@ void EndPage(const EventPrinter& p, JobContext* c, HDC dc, const DocumentEventSe
 
     if (!(flags & 1) || !services.drawWatermark)
         return;
-    const ModelEntry* model = p.context.Model();
+    const ModelEntry* model = p.model;
     bool manualModel = model && ModelIdUsesTray257ForManualFeed(model->info.wModelID);
     bool skip = false;
     bool firstPage = WatermarkFirstPageFlag(c, static_cast<uint16_t>(flags), manualModel, &skip);
@@ -522,6 +535,27 @@ private:
     ULONG outBytes_;
     PVOID out_;
 };
+
+// Create-DC-pre takes a new context, reset-DC-pre finds the DC's own; the record built from the
+// printer's information is handed out. A create-DC-pre that cannot hand one out gives its
+// context up again.
+int CreateOrResetPreEvent(HANDLE printer, HDC dc, int event, const DEVMODEW* supplied, const EventBuffers& buffers) {
+    PrinterContext context(printer, nullptr);
+    if (!context.Ready() || !context.Info().pPrinterName)
+        return DOCUMENTEVENT_SUCCESS;
+    JobContext* c = AcquireJobContext(dc, event, nullptr);
+    DEVMODEW* handed = nullptr;
+    EventPrinter p = {context, context.Handle(), &context.Info(), context.Stamp()};
+    if (!IsFallbackContext(c) && CreateOrResetPre(p, c, event, supplied, &handed)) {
+        c->model = context.Model();
+        c->filePort = IsFilePort(context.Info().pPortName);
+        buffers.HandOut(handed);
+    } else if (event == DOCUMENTEVENT_CREATEDCPRE) {
+        GiveUpJobContext(c);
+    }
+    ReleaseJobContext(c);
+    return DOCUMENTEVENT_SUCCESS;
+}
 
 }  // namespace
 
@@ -604,47 +638,48 @@ int DocumentEventWorker(HANDLE printer,
         return DOCUMENTEVENT_SUCCESS;
     }
 
-    PrinterContext context(printer, nullptr);
-    if (!context.Ready() || !context.Info().pPrinterName)
-        return DOCUMENTEVENT_SUCCESS;
-    EventPrinter p = {context, context.Handle(), &context.Info(), context.Stamp()};
     const DEVMODEW* record = nullptr;
     if (preEvent || event == DOCUMENTEVENT_CREATEDCPOST || event == DOCUMENTEVENT_RESETDCPOST)
         record = buffers.Record(event);
+    if (preEvent)
+        return CreateOrResetPreEvent(printer, dc, event, record, buffers);
     JobContext* c = AcquireJobContext(dc, event, event == DOCUMENTEVENT_CREATEDCPOST ? record : nullptr);
     // The shared fallback context is never handed to a DC nor saved as one's settings.
     const bool own = !IsFallbackContext(c);
+    const JobPrinter kept = {printer, c->model, c->filePort != 0};
     switch (event) {
-        case DOCUMENTEVENT_CREATEDCPRE:
-        case DOCUMENTEVENT_RESETDCPRE: {
-            DEVMODEW* handed = nullptr;
-            if (own && CreateOrResetPre(p, c, event, record, &handed)) {
-                buffers.HandOut(handed);
-            } else if (event == DOCUMENTEVENT_CREATEDCPRE) {
-                GiveUpJobContext(c);
-            }
-            break;
-        }
         case DOCUMENTEVENT_CREATEDCPOST:
         case DOCUMENTEVENT_RESETDCPOST:
-            if (own)
-                CreateOrResetPost(p, c, dc, event, record, services);
+            if (!own)
+                break;
+            if (record && record != &c->settings.dm) {
+                PrinterContext context(printer, nullptr);
+                if (context.Ready() && context.Info().pPrinterName)
+                    MergePostRecord({context, context.Handle(), &context.Info(), context.Stamp()}, c, record);
+            }
+            CreateOrResetPost(c, dc, event, services);
             break;
         case DOCUMENTEVENT_STARTDOC:
             c->markTarget = -1;
             c->fontsSent = c->toFileDone = c->firstPageDone = c->pageCounter = 0;
             break;
         case DOCUMENTEVENT_STARTDOCPOST: {
+            // The port may have changed since the DC was made: the one printer read of the event.
+            InfoBlock info = QueryPrinter(printer, 2);
+            const auto* pi2 = info.As<PRINTER_INFO_2W>();
+            if (!pi2)
+                break;
+            c->filePort = IsFilePort(pi2->pPortName);
             LONG jobId = 0;
             buffers.Input(&jobId);
-            StartDocPost(p, c, dc, static_cast<DWORD>(jobId), services);
+            StartDocPost(kept, *pi2, c, dc, static_cast<DWORD>(jobId), services);
             break;
         }
         case DOCUMENTEVENT_STARTPAGE:
-            StartPage(p, c, dc, services);
+            StartPage(kept, c, dc, services);
             break;
         case DOCUMENTEVENT_ENDPAGE:
-            EndPage(p, c, dc, services);
+            EndPage(kept, c, dc, services);
             break;
         case DOCUMENTEVENT_ENDDOC:
         case DOCUMENTEVENT_ABORTDOC:

@@ -12,6 +12,8 @@
 
 namespace qelt {
 
+struct ModelEntry;
+
 struct JobContext {
     uint32_t serial;          // non-zero while the context is in the table
     volatile LONG useCount;   // events in progress on this context
@@ -28,6 +30,10 @@ struct JobContext {
     uint32_t jobFlags;        // kJobStarted, kDialogAtStart, kDialogAtReset
     int32_t dialogAtReset;
     int32_t appNameSet;
+    // What the job keeps of its printer from create-DC, reset-DC and start-document, so that
+    // page events and escapes make no spooler request.
+    const ModelEntry* model;  // the model of the printer's driver; null until read
+    int32_t filePort;         // the printer's port is "FILE:"
 };
 constexpr uint32_t kJobStarted = 0x1;
 constexpr uint32_t kDialogAtStart = 0x2;

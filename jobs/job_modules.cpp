@@ -237,11 +237,16 @@ ModuleBytes CallJobInfo(JobInfoCmdFn fn, int mode, void* block) {
 }  // namespace
 
 JobModuleSite LocateJobModules(HANDLE printer, const wchar_t* driverName) {
-    JobModuleSite site;
     InfoBlock info = QueryPrinter(printer, 2);
-    if (const PRINTER_INFO_2W* p = info.As<PRINTER_INFO_2W>(); p && p->pPrinterName)
-        site.printerName = p->pPrinterName;
+    const PRINTER_INFO_2W* p = info.As<PRINTER_INFO_2W>();
     std::wstring key = driverName && *driverName ? std::wstring(driverName) : PrinterDriverName(printer);
+    return LocateJobModules(printer, p ? p->pPrinterName : nullptr, key.c_str());
+}
+
+JobModuleSite LocateJobModules(HANDLE printer, const wchar_t* printerName, const wchar_t* key) {
+    JobModuleSite site;
+    if (printerName)
+        site.printerName = printerName;
     for (const std::wstring& file : DependentFiles(printer)) {
         std::wstring_view name = BaseName(file);
         if (!IsCapabilityFileName(name))
@@ -249,21 +254,17 @@ JobModuleSite LocateJobModules(HANDLE printer, const wchar_t* driverName) {
         site.capabilityFile = DriverDirectory() + L"\\" + std::wstring(name);
         break;
     }
-    if (site.capabilityFile.empty() || key.empty())
+    if (site.capabilityFile.empty() || !key || !*key)
         return site;
-    IniFile cap;
-    if (cap.Load(site.capabilityFile.c_str()))
-        site.section = cap.Value(L"Capability", key, kModelSectionChars);
+    site.section = IniFile::Shared(site.capabilityFile)->Value(L"Capability", key, kModelSectionChars);
     return site;
 }
 
 std::wstring JobModulePath(const JobModuleSite& site, const wchar_t* key) {
     if (site.capabilityFile.empty() || site.section.empty())
         return {};
-    IniFile cap;
-    if (!cap.Load(site.capabilityFile.c_str()))
-        return {};
-    std::wstring_view name = cap.Value(site.section, key, MAX_PATH);
+    std::shared_ptr<const IniFile> cap = IniFile::Shared(site.capabilityFile);
+    std::wstring_view name = cap->Value(site.section, key, MAX_PATH);
     if (!IsPlainFileName(name))
         return {};
     return DriverDirectory() + L"\\" + std::wstring(name);
@@ -359,8 +360,8 @@ bool QueryPrintingApplication(const JobModuleSite& site, wchar_t* name, size_t c
     return name[0] != 0;
 }
 
-bool QueryPrintingApplication(HANDLE printer, wchar_t* name, size_t chars) {
-    return QueryPrintingApplication(LocateJobModules(printer, nullptr), name, chars);
+bool QueryPrintingApplication(HANDLE printer, const PRINTER_INFO_2W& info, wchar_t* name, size_t chars) {
+    return QueryPrintingApplication(LocateJobModules(printer, info.pPrinterName, info.pDriverName), name, chars);
 }
 
 bool RunUserAuthentication(HWND owner, const JobModuleSite& site, SettingsRecord* record) {

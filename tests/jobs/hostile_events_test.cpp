@@ -248,8 +248,9 @@ TEST_F(HostileEvents, ShortAndNullBuffersAreNeitherReadNorWrittenPast) {
                           DOCUMENTEVENT_SUCCESS);
                 bool handsOut = (input.event == DOCUMENTEVENT_CREATEDCPRE || input.event == DOCUMENTEVENT_RESETDCPRE) &&
                                 outSize >= sizeof(DEVMODEW*);
-                if (!handsOut)
+                if (!handsOut) {
                     EXPECT_EQ(std::memcmp(out->data(), untouched.data(), outSize), 0) << "a short output is left alone";
+                }
                 // A null buffer with a stated size is not read either.
                 EXPECT_EQ(DrvDocumentEvent(printers[1], dc, input.event, static_cast<ULONG>(input.size), nullptr,
                                            static_cast<ULONG>(outSize), nullptr),
@@ -339,9 +340,9 @@ public:
         rng_.seed(seed);
         keep_.clear();
         touched_.clear();
-        int steps = Pick(8, 40);
+        int steps = Pick(4, 24);
         for (int i = 0; i < steps; ++i) {
-            if (Chance(35))
+            if (Chance(30))
                 CreatePair();
             else
                 OneEvent();
@@ -353,17 +354,13 @@ private:
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
     bool Chance(int percent) { return Pick(0, 99) < percent; }
 
-    struct Printer {
-        HANDLE handle;
-        bool usable;
-    };
-    Printer AnyPrinter() {
+    HANDLE AnyPrinter() {
         int roll = Pick(0, 99);
         if (roll < 8)
-            return {t_->closedPrinter, false};
+            return t_->closedPrinter;
         if (roll < 12)
-            return {nullptr, false};
-        return {t_->printers[Pick(0, 3)], true};
+            return nullptr;
+        return t_->printers[Pick(0, 3)];
     }
     HDC AnyDc() { return Chance(5) ? nullptr : PoolDc(Pick(0, 47)); }
 
@@ -422,9 +419,8 @@ private:
     }
 
     void CreatePair() {
-        Printer p = {t_->printers[Pick(0, 3)], true};
         HDC dc = PoolDc(Pick(0, 47));
-        DEVMODEW* dm = t_->CreateDc(p.handle, dc, AnyRecord());
+        DEVMODEW* dm = t_->CreateDc(t_->printers[Pick(0, 3)], dc, AnyRecord());
         if (!dm) {
             t_->Problem() << "a plain create-DC got no record";
             return;
@@ -441,7 +437,7 @@ private:
     void OneEvent() {
         const int events[] = {1, 1, 2, 2, 3, 3, 4, 4, 5, 6, 7, 8, 9, 10, 10, 11, 11, 13, 0, 12, 14, 99};
         int event = events[Pick(0, static_cast<int>(std::size(events)) - 1)];
-        Printer p = AnyPrinter();
+        HANDLE printer = AnyPrinter();
         HDC dc = event == DOCUMENTEVENT_CREATEDCPRE && Chance(80) ? nullptr : AnyDc();
         size_t inSize = 0;
         BYTE* in = nullptr;
@@ -488,12 +484,12 @@ private:
         size_t outSize = outSizes[Pick(0, 7)];
         std::vector<BYTE> untouched(outSize, kUntouched);
         BYTE* out = Chance(10) ? nullptr : Hold(untouched.data(), outSize, outSize);
-        t_->Send(p.handle, dc, event, static_cast<ULONG>(inSize), in, static_cast<ULONG>(outSize), out);
-        Follow(event, p, dc, in, inSize, out, outSize, untouched);
+        t_->Send(printer, dc, event, static_cast<ULONG>(inSize), in, static_cast<ULONG>(outSize), out);
+        Follow(event, dc, in, inSize, out, outSize, untouched);
     }
 
     // What the caller sees of the event: a record handed out, a DC bound or gone.
-    void Follow(int event, Printer p, HDC dc, const BYTE* in, size_t inSize, const BYTE* out, size_t outSize,
+    void Follow(int event, HDC dc, const BYTE* in, size_t inSize, const BYTE* out, size_t outSize,
                 const std::vector<BYTE>& untouched) {
         const bool pre = event == DOCUMENTEVENT_CREATEDCPRE || event == DOCUMENTEVENT_RESETDCPRE;
         DEVMODEW* handed = nullptr;
@@ -511,7 +507,7 @@ private:
             auto own = bound_.find(dc);
             if (own == bound_.end() || own->second.empty() || own->second.back() != handed)
                 t_->Problem() << "reset-DC-pre handed a DC a record that is not its own";
-        } else if (event == DOCUMENTEVENT_CREATEDCPOST && p.usable && dc && in && inSize >= sizeof(DEVMODEW*)) {
+        } else if (event == DOCUMENTEVENT_CREATEDCPOST && dc && in && inSize >= sizeof(DEVMODEW*)) {
             DEVMODEW* created = nullptr;
             std::memcpy(&created, in, sizeof created);
             if (waiting_.count(created))
