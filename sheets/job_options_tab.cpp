@@ -18,6 +18,7 @@
 #include "sheets/job_options_values.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
+#include "sheets/dialogs/overlay_dlg.h"
 #include "sheets/preview_feed.h"
 #include "sheets/settings_conflict.h"
 #include "sheets/tab_pages.h"
@@ -633,8 +634,10 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
         return OnScalingOff(page, c), true;
     case kUserAuthButton:
         return OnUserAuthentication(page, c), true;
-    case kWatermarkButton:
     case kOverlayButton:
+        OpenOverlayDialog(page, c);
+        return true;
+    case kWatermarkButton:
     case kFontSubstButton:
     case kAdvancedButton:
     case kJobInfoButton:

@@ -10,6 +10,7 @@
 #include "platform/spooler.h"
 #include "resources/driver_resources.h"
 #include "resources/resource_modules.h"
+#include "sheets/overlay_list.h"
 #include "sheets/sheet_ui.h"
 
 namespace qelt {
@@ -18,10 +19,11 @@ namespace {
 SheetListLoader g_listLoader = nullptr;
 
 bool LoadListsFromStores(SheetContext* c) {
-    // The watermark and overlay definitions are read by their stores; until those exist the
-    // sheet starts with empty lists.
+    // The watermark definitions are read by their store; until it exists the sheet starts with
+    // an empty list.
     RecordListInit(&c->watermarks, sizeof(RecordLink));
-    RecordListInit(&c->overlays, sizeof(RecordLink));
+    if (LoadOverlayDefinitions(c) != 0)
+        return false;
     if (c->model.info.dwCaps & Cap::ResidentFont) {
         InitFontSubstitutions(&c->fontSubst, c->printer, c->model);
         LoadFontSubstitutions(&c->fontSubst);  // without a font table the list stays empty
