@@ -18,6 +18,7 @@
 #include "sheets/job_options_values.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
+#include "sheets/dialogs/font_dlg.h"
 #include "sheets/dialogs/overlay_dlg.h"
 #include "sheets/preview_feed.h"
 #include "sheets/settings_conflict.h"
@@ -637,8 +638,10 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
     case kOverlayButton:
         OpenOverlayDialog(page, c);
         return true;
-    case kWatermarkButton:
     case kFontSubstButton:
+        OpenFontDialog(page, c);
+        return true;
+    case kWatermarkButton:
     case kAdvancedButton:
     case kJobInfoButton:
     case kSpareButton:
