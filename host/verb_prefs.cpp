@@ -63,7 +63,72 @@ private:
                 ++saved_;
             }
         }
+        PhotographWatermarkDialogs(frame);
         PostMessageW(frame, PSM_PRESSBUTTON, cancel_ ? PSBTN_CANCEL : PSBTN_OK, 0);
+    }
+
+    // A shown window of the sheet's thread that has a control of this id; null after 5 s.
+    HWND WaitForDialogWith(int control) const {
+        struct Search {
+            int control;
+            HWND found;
+        } search = {control, nullptr};
+        for (int i = 0; i < 100 && !search.found; ++i) {
+            Sleep(50);
+            EnumThreadWindows(
+                sheetThread_,
+                [](HWND w, LPARAM p) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(p);
+                    if (IsWindowVisible(w) && GetDlgItem(w, s->control))
+                        s->found = w;
+                    return s->found == nullptr;
+                },
+                reinterpret_cast<LPARAM>(&search));
+        }
+        return search.found;
+    }
+
+    void Save(HWND window, const wchar_t* name) {
+        Sleep(300);  // let the dialog paint
+        test::DibCapture picture = test::CaptureWindow(window);
+        const std::wstring path = folder_ + L"\\" + name;
+        if (picture && picture.SavePng(path.c_str())) {
+            OutLine(std::wstring(name) + L" saved as " + path);
+            ++saved_;
+        }
+    }
+
+    // The watermark dialog of the Job options tab with its first watermark selected, and that
+    // watermark in the editor; both are cancelled again.
+    void PhotographWatermarkDialogs(HWND frame) {
+        constexpr int kWatermarkButton = 270, kList = 911, kEdit = 915, kEditorText = 1011;
+        SendMessageW(frame, PSM_SETCURSEL, 1, 0);
+        HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0));
+        HWND button = page ? GetDlgItem(page, kWatermarkButton) : nullptr;
+        if (!button || !IsWindowEnabled(button))
+            return;
+        PostMessageW(page, WM_COMMAND, MAKEWPARAM(kWatermarkButton, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        HWND dialog = WaitForDialogWith(kList);
+        if (!dialog)
+            return;
+        HWND list = GetDlgItem(dialog, kList);
+        if (SendMessageW(list, LB_GETCOUNT, 0, 0) > 1) {
+            SendMessageW(list, LB_SETCURSEL, 1, 0);
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        }
+        Save(dialog, L"watermark.png");
+        if (IsWindowEnabled(GetDlgItem(dialog, kEdit))) {
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kEdit, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, kEdit)));
+            if (HWND editor = WaitForDialogWith(kEditorText)) {
+                Save(editor, L"watermark-editor.png");
+                PostMessageW(editor, WM_COMMAND, IDCANCEL, 0);
+                for (int i = 0; i < 100 && IsWindow(editor); ++i)
+                    Sleep(50);
+            }
+        }
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        for (int i = 0; i < 100 && IsWindow(dialog); ++i)
+            Sleep(50);
     }
 
     std::wstring folder_;
@@ -135,7 +200,8 @@ const Verb kPrefsVerb = {
     L"prints the fields that differ from the printer's default record (--out writes the record).\n"
     L"--printer-sheet opens the printer sheet (installed options) through the common property-sheet\n"
     L"host instead. --png DIR runs without a user: every page is selected in turn and saved as\n"
-    L"DIR\\pageN.png, then OK (or --cancel) closes the sheet.\n",
+    L"DIR\\pageN.png, the watermark dialog and its editor as DIR\\watermark.png and\n"
+    L"DIR\\watermark-editor.png, then OK (or --cancel) closes the sheet.\n",
     kPrefsOptions,
     1,
     1,

@@ -15,6 +15,7 @@
 #include "model/paper_tables.h"
 #include "model/record_rules.h"
 #include "resources/resource_lookup.h"
+#include "sheets/dialogs/watermark_dlg.h"
 #include "sheets/job_options_values.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
@@ -635,13 +636,15 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
         return OnScalingOff(page, c), true;
     case kUserAuthButton:
         return OnUserAuthentication(page, c), true;
+    case kWatermarkButton:
+        OpenWatermarkDialog(page, c);
+        return true;
     case kOverlayButton:
         OpenOverlayDialog(page, c);
         return true;
     case kFontSubstButton:
         OpenFontDialog(page, c);
         return true;
-    case kWatermarkButton:
     case kAdvancedButton:
     case kJobInfoButton:
     case kSpareButton:

@@ -7,11 +7,13 @@
 #include "model/caller_record.h"
 #include "model/model_environment.h"
 #include "model/settings_merge.h"
+#include "platform/module_state.h"
 #include "platform/spooler.h"
 #include "resources/driver_resources.h"
 #include "resources/resource_modules.h"
 #include "sheets/overlay_list.h"
 #include "sheets/sheet_ui.h"
+#include "sheets/watermark_list.h"
 
 namespace qelt {
 namespace {
@@ -19,9 +21,8 @@ namespace {
 SheetListLoader g_listLoader = nullptr;
 
 bool LoadListsFromStores(SheetContext* c) {
-    // The watermark definitions are read by their store; until it exists the sheet starts with
-    // an empty list.
-    RecordListInit(&c->watermarks, sizeof(RecordLink));
+    if (!LoadWatermarkList(&c->watermarks, c->model.userDefaults, Module().userIniPath))
+        return false;
     if (LoadOverlayDefinitions(c) != 0)
         return false;
     if (c->model.info.dwCaps & Cap::ResidentFont) {
@@ -82,9 +83,7 @@ bool LoadSheetLists(SheetContext* c) {
 }
 
 void ReloadWatermarkList(SheetContext* c) {
-    // The watermark definitions are read by their store; until it exists the list stays empty.
-    RecordListClear(&c->watermarks);
-    RecordListInit(&c->watermarks, sizeof(RecordLink));
+    LoadWatermarkList(&c->watermarks, c->model.userDefaults, Module().userIniPath);
     c->watermarkList = &c->watermarks;
 }
 
