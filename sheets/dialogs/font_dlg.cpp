@@ -286,7 +286,7 @@ std::vector<InstalledFace> InstalledTrueTypeFaces() {
     return faces;
 }
 
-INT_PTR CALLBACK FontDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+extern "C" INT_PTR CALLBACK FontDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return FrameMessage(dialog, message, wParam, lParam, kFontDialog);
 }
 

@@ -11,7 +11,8 @@
 
 namespace qelt {
 
-INT_PTR CALLBACK FontDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Exported by name.
+extern "C" INT_PTR CALLBACK FontDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Runs the dialog over the context's working record and substitution list; IDOK or IDCANCEL.
 INT_PTR OpenFontDialog(HWND owner, SheetContext* context);

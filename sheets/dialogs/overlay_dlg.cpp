@@ -594,7 +594,7 @@ const DialogSpec kOverlayDialog = {
 
 }  // namespace
 
-INT_PTR CALLBACK OverlayDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+extern "C" INT_PTR CALLBACK OverlayDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return FrameMessage(dialog, message, wParam, lParam, kOverlayDialog);
 }
 

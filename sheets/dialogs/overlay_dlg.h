@@ -10,7 +10,8 @@
 
 namespace qelt {
 
-INT_PTR CALLBACK OverlayDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Exported by name.
+extern "C" INT_PTR CALLBACK OverlayDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK OverlayDefineProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Runs the overlay dialog over the context's working record; IDOK or IDCANCEL.
