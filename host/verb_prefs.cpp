@@ -64,6 +64,7 @@ private:
             }
         }
         PhotographWatermarkDialogs(frame);
+        PhotographFontAndOverlayDialogs(frame);
         PostMessageW(frame, PSM_PRESSBUTTON, cancel_ ? PSBTN_CANCEL : PSBTN_OK, 0);
     }
 
@@ -129,6 +130,46 @@ private:
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         for (int i = 0; i < 100 && IsWindow(dialog); ++i)
             Sleep(50);
+    }
+
+    // Opens a door of the Job options tab; the dialog that has the control, or null when the door
+    // is hidden or disabled for this printer.
+    HWND OpenDoor(HWND frame, int door, int control) {
+        SendMessageW(frame, PSM_SETCURSEL, 1, 0);
+        HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0));
+        HWND button = page ? GetDlgItem(page, door) : nullptr;
+        if (!button || !IsWindowVisible(button) || !IsWindowEnabled(button))
+            return nullptr;
+        PostMessageW(page, WM_COMMAND, MAKEWPARAM(door, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        return WaitForDialogWith(control);
+    }
+
+    void Dismiss(HWND dialog) {
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        for (int i = 0; i < 100 && IsWindow(dialog); ++i)
+            Sleep(50);
+    }
+
+    // The font dialog with its first face selected, and the overlay dialog with its definition
+    // dialog, where the printer has them; all cancelled again.
+    void PhotographFontAndOverlayDialogs(HWND frame) {
+        constexpr int kFontDoor = 441, kFaceList = 1622, kOverlayDoor = 271, kDefinedList = 1321, kDefine = 1322,
+                      kDefinitionList = 1411;
+        if (HWND fonts = OpenDoor(frame, kFontDoor, kFaceList)) {
+            Save(fonts, L"fonts.png");
+            Dismiss(fonts);
+        }
+        if (HWND overlays = OpenDoor(frame, kOverlayDoor, kDefinedList)) {
+            Save(overlays, L"overlay.png");
+            PostMessageW(overlays, WM_COMMAND, MAKEWPARAM(kDefine, BN_CLICKED), 0);
+            if (HWND define = WaitForDialogWith(kDefinitionList)) {
+                Save(define, L"overlay-define.png");
+                PostMessageW(define, WM_COMMAND, IDOK, 0);
+                for (int i = 0; i < 100 && IsWindow(define); ++i)
+                    Sleep(50);
+            }
+            Dismiss(overlays);
+        }
     }
 
     std::wstring folder_;
@@ -201,7 +242,8 @@ const Verb kPrefsVerb = {
     L"--printer-sheet opens the printer sheet (installed options) through the common property-sheet\n"
     L"host instead. --png DIR runs without a user: every page is selected in turn and saved as\n"
     L"DIR\\pageN.png, the watermark dialog and its editor as DIR\\watermark.png and\n"
-    L"DIR\\watermark-editor.png, then OK (or --cancel) closes the sheet.\n",
+    L"DIR\\watermark-editor.png, the font and overlay dialogs where the printer has them as\n"
+    L"DIR\\fonts.png, DIR\\overlay.png and DIR\\overlay-define.png, then OK (or --cancel) closes the sheet.\n",
     kPrefsOptions,
     1,
     1,

@@ -56,11 +56,12 @@ public:
             const std::wstring name = sample.printerName.substr(sample.printerName.find(L' ') + 1) + L" layout " +
                                       std::to_wstring(GetCurrentProcessId());
             printers_.push_back(std::make_unique<InstalledPrinter>(name, sample.package));
+            initialised_ = initialised_ && printers_.back()->ok() && InitialisePrinter(name);
             (mono ? names_.monochrome : names_.colour) = name;
         }
     }
     bool ok() const {
-        return !names_.monochrome.empty() && !names_.colour.empty() &&
+        return initialised_ && !names_.monochrome.empty() && !names_.colour.empty() &&
                std::all_of(printers_.begin(), printers_.end(), [](const auto& p) { return p->ok(); });
     }
     const GalleryPrinters& names() const { return names_; }
@@ -68,6 +69,7 @@ public:
 private:
     std::vector<std::unique_ptr<InstalledPrinter>> printers_;
     GalleryPrinters names_;
+    bool initialised_ = true;
 };
 
 class LayoutCheck : public testing::TestWithParam<GalleryLanguage> {};

@@ -17,6 +17,10 @@ constexpr int kJobTypeButton = 235;
 constexpr int kWatermarkButton = 270;
 constexpr int kNewWatermark = 913;
 constexpr int kWatermarkText = 1011;
+constexpr int kOverlayButton = 271;
+constexpr int kFontsButton = 441;
+constexpr int kDefineOverlays = 1322;
+constexpr int kOverlayName = 1421;
 // Manual long-edge printing in the duplex list, without and with a duplex unit installed.
 constexpr LPARAM kManualLongEdge[] = {2, 6};
 
@@ -45,6 +49,14 @@ void OpenWatermarks(HWND page) {
     ClickButton(page, kWatermarkButton);
 }
 
+void OpenFonts(HWND page) {
+    ClickButton(page, kFontsButton);
+}
+
+void OpenOverlays(HWND page) {
+    ClickButton(page, kOverlayButton);
+}
+
 // One row per page and dialog, in the order the gallery shows them.
 const GalleryDialog kDialogs[] = {
     {.name = L"setup-mono", .title = L"Setup tab, monochrome model"},
@@ -65,6 +77,14 @@ const GalleryDialog kDialogs[] = {
      .open = OpenWatermarks,
      .innerButton = kNewWatermark,
      .innerControl = kWatermarkText},
+    {.name = L"fonts", .title = L"Font substitution", .page = 1, .open = OpenFonts},
+    {.name = L"overlay", .title = L"Overlays", .page = 1, .open = OpenOverlays},
+    {.name = L"overlay-define",
+     .title = L"Overlay definitions",
+     .page = 1,
+     .open = OpenOverlays,
+     .innerButton = kDefineOverlays,
+     .innerControl = kOverlayName},
     {.name = L"printer-sheet", .title = L"Printer sheet: installed options", .colourModel = true, .sheet = GallerySheet::Printer},
 };
 
@@ -148,7 +168,10 @@ private:
             RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             self->visit_({self->row_, dialog, nullptr});
         }
-        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        // A dialog without Cancel closes with its OK (Close) button.
+        const int close = GetDlgItem(dialog, IDCANCEL) || self->closing_ != dialog ? IDCANCEL : IDOK;
+        self->closing_ = dialog;
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(close, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, close)));
     }
 
     static inline ModalVisit* active_ = nullptr;
@@ -157,6 +180,7 @@ private:
     const GalleryVisitor& visit_;
     UINT_PTR timer_ = 0;
     bool innerOpened_ = false;
+    HWND closing_ = nullptr;
     bool visited_ = false;
 };
 
@@ -231,6 +255,20 @@ std::wstring DriverFolderOf(const std::wstring& printerName) {
     const std::wstring config = printer ? ConfigFileOf(printer.get()) : L"";
     const size_t slash = config.find_last_of(L'\\');
     return slash == std::wstring::npos ? L"" : config.substr(0, slash);
+}
+
+bool InitialisePrinter(const std::wstring& printerName) {
+    PrinterHandle printer = OpenPrinterNamed(printerName);
+    const std::wstring config = printer ? ConfigFileOf(printer.get()) : L"";
+    HMODULE module = config.empty() ? nullptr : LoadLibraryW(config.c_str());
+    if (!module)
+        return false;
+    using PrinterEvent = BOOL(WINAPI*)(LPWSTR, INT, DWORD, LPARAM);
+    auto event = reinterpret_cast<PrinterEvent>(reinterpret_cast<void*>(GetProcAddress(module, "DrvPrinterEvent")));
+    std::wstring name = printerName;  // the export takes a writable string
+    const bool done = event && event(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0);
+    FreeLibrary(module);
+    return done;
 }
 
 LanguageChoice::LanguageChoice(const GalleryLanguage& language, const std::wstring& driverFolder,

@@ -77,4 +77,8 @@ private:
 // The folder of the installed driver's configuration module of a printer; empty when unknown.
 std::wstring DriverFolderOf(const std::wstring& printer);
 
+// Sends the driver's initialise event for a printer just added, as the platform's spooler does
+// (Wine's does not); false when the driver refuses it.
+bool InitialisePrinter(const std::wstring& printer);
+
 }  // namespace qelt::test
