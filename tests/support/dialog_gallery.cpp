@@ -184,51 +184,83 @@ private:
     bool visited_ = false;
 };
 
-bool ShowRow(const GalleryDialog& row, const std::wstring& printerName, const GalleryVisitor& visit, std::wstring* error) {
-    PrinterHandle printer = OpenPrinterNamed(printerName);
-    if (!printer)
-        return *error = L"no printer \"" + printerName + L"\"", false;
-    const std::wstring config = ConfigFileOf(printer.get());
-    HMODULE module = config.empty() ? nullptr : LoadLibraryW(config.c_str());
-    if (!module)
-        return *error = L"the driver module of \"" + printerName + L"\" does not load", false;
-    const char* name = row.sheet == GallerySheet::Document ? "DrvDocumentPropertySheets" : "DrvDevicePropertySheets";
-    auto sheets = reinterpret_cast<SheetExport>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    bool shown = false;
-    if (sheets) {
-        wchar_t* pname = const_cast<wchar_t*>(printerName.c_str());
-        const LONG size = DocumentPropertiesW(nullptr, printer.get(), pname, nullptr, nullptr, 0);
-        std::vector<BYTE> in(size > 0 ? size : sizeof(DEVMODEW)), out(in.size());
-        DocumentPropertiesW(nullptr, printer.get(), pname, reinterpret_cast<DEVMODEW*>(in.data()), nullptr, DM_OUT_BUFFER);
-        if (row.changeRecord)
-            row.changeRecord(reinterpret_cast<DEVMODEW*>(in.data()));
-        DOCUMENTPROPERTYHEADER document = {sizeof document, 0, printer.get(), pname,
-                                           reinterpret_cast<DEVMODEW*>(in.data()), reinterpret_cast<DEVMODEW*>(out.data()),
-                                           static_cast<DWORD>(out.size()), DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER};
-        DEVICEPROPERTYHEADER device = {sizeof device, 0, printer.get(), pname};
-        SheetHost host(sheets);
-        const void* header = row.sheet == GallerySheet::Document ? static_cast<const void*>(&document) : &device;
-        if (host.Init(header) == 1 && static_cast<int>(host.pages().size()) > row.page && host.Show()) {
-            host.SelectPage(row.page);
-            HWND page = host.Page(row.page);
-            HWND frame = host.frame();
-            if (!row.open) {
-                visit({row, page, frame});
-                shown = true;
-            } else {
-                ModalVisit modal(frame, row, visit);
-                row.open(page);
-                shown = modal.visited();
-            }
-            host.Press(PSBTN_CANCEL);
+// A sheet of the installed driver, open as the rows that share it visit it: rows on the same
+// printer and sheet that change no record share one sheet.
+class OpenSheet {
+public:
+    OpenSheet(const GalleryDialog& row, const std::wstring& printerName) : row_(row), printerName_(printerName) {}
+    ~OpenSheet() {
+        if (host_) {
+            host_->Press(PSBTN_CANCEL);
+            host_->Destroy();
+            host_.reset();
         }
-        host.Destroy();
+        if (module_)
+            FreeLibrary(module_);
     }
-    FreeLibrary(module);
-    if (!shown)
-        *error = std::wstring(row.name) + L": did not show";
-    return shown;
-}
+    OpenSheet(const OpenSheet&) = delete;
+    OpenSheet& operator=(const OpenSheet&) = delete;
+
+    bool Serves(const GalleryDialog& row, const std::wstring& printerName) const {
+        return host_ && !row.changeRecord && !row_.changeRecord && row.sheet == row_.sheet &&
+               printerName == printerName_;
+    }
+
+    bool Open(std::wstring* error) {
+        printer_ = OpenPrinterNamed(printerName_);
+        if (!printer_)
+            return *error = L"no printer \"" + printerName_ + L"\"", false;
+        const std::wstring config = ConfigFileOf(printer_.get());
+        module_ = config.empty() ? nullptr : LoadLibraryW(config.c_str());
+        if (!module_)
+            return *error = L"the driver module of \"" + printerName_ + L"\" does not load", false;
+        const bool document = row_.sheet == GallerySheet::Document;
+        auto sheets = reinterpret_cast<SheetExport>(reinterpret_cast<void*>(
+            GetProcAddress(module_, document ? "DrvDocumentPropertySheets" : "DrvDevicePropertySheets")));
+        if (!sheets)
+            return *error = L"the driver has no sheet export", false;
+        wchar_t* name = const_cast<wchar_t*>(printerName_.c_str());
+        const LONG size = DocumentPropertiesW(nullptr, printer_.get(), name, nullptr, nullptr, 0);
+        in_.assign(size > 0 ? size : sizeof(DEVMODEW), 0);
+        out_.assign(in_.size(), 0);
+        DocumentPropertiesW(nullptr, printer_.get(), name, reinterpret_cast<DEVMODEW*>(in_.data()), nullptr, DM_OUT_BUFFER);
+        if (row_.changeRecord)
+            row_.changeRecord(reinterpret_cast<DEVMODEW*>(in_.data()));
+        document_ = {sizeof document_, 0, printer_.get(), name, reinterpret_cast<DEVMODEW*>(in_.data()),
+                     reinterpret_cast<DEVMODEW*>(out_.data()), static_cast<DWORD>(out_.size()),
+                     DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER};
+        device_ = {sizeof device_, 0, printer_.get(), name};
+        host_ = std::make_unique<SheetHost>(sheets);
+        if (host_->Init(document ? static_cast<const void*>(&document_) : &device_) != 1 || !host_->Show())
+            return *error = L"the sheet did not open", false;
+        return true;
+    }
+
+    // Shows the row's page, or opens its dialog from the page, while the visitor runs.
+    bool Visit(const GalleryDialog& row, const GalleryVisitor& visit) {
+        if (static_cast<int>(host_->pages().size()) <= row.page)
+            return false;
+        host_->SelectPage(row.page);
+        HWND page = host_->Page(row.page);
+        if (!row.open) {
+            visit({row, page, host_->frame()});
+            return true;
+        }
+        ModalVisit modal(host_->frame(), row, visit);
+        row.open(page);
+        return modal.visited();
+    }
+
+private:
+    const GalleryDialog& row_;  // the row that opened it
+    std::wstring printerName_;
+    PrinterHandle printer_;
+    HMODULE module_ = nullptr;
+    std::vector<BYTE> in_, out_;
+    DOCUMENTPROPERTYHEADER document_ = {};
+    DEVICEPROPERTYHEADER device_ = {};
+    std::unique_ptr<SheetHost> host_;
+};
 
 }  // namespace
 
@@ -242,10 +274,21 @@ std::span<const GalleryLanguage> GalleryLanguages() {
 
 std::vector<std::wstring> VisitGalleryDialogs(const GalleryPrinters& printers, const GalleryVisitor& visit) {
     std::vector<std::wstring> errors;
+    std::unique_ptr<OpenSheet> sheet;
     for (const GalleryDialog& row : kDialogs) {
+        const std::wstring& printer = row.colourModel ? printers.colour : printers.monochrome;
         std::wstring error;
-        if (!ShowRow(row, row.colourModel ? printers.colour : printers.monochrome, visit, &error))
-            errors.push_back(error);
+        if (!sheet || !sheet->Serves(row, printer)) {
+            sheet.reset();
+            sheet = std::make_unique<OpenSheet>(row, printer);
+            if (!sheet->Open(&error)) {
+                errors.push_back(std::wstring(row.name) + L": " + error);
+                sheet.reset();
+                continue;
+            }
+        }
+        if (!sheet->Visit(row, visit))
+            errors.push_back(std::wstring(row.name) + L": did not show");
     }
     return errors;
 }
