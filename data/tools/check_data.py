@@ -643,10 +643,15 @@ def main():
             if printers.get(printer, "DataFile") != "QELT_F01.DLL":
                 fail(where, "DataFile must be QELT_F01.DLL")
             dependent = printers.get(printer, "DependentFiles").split(",")
+            # The support link module of the driver's capability section is built in companions/ too.
+            support_module = None
+            for cap_name in [f for f in dependent if f.upper().endswith(".CAP")][:1]:
+                cap_profile = Profile(os.path.join(data_dir, cap_name))
+                support_module = cap_profile.get(cap_profile.get("Capability", driver) or "", "AskVarnelRES")
             for name in dependent:
                 # The halftone module and the language modules are built, not kept in data/.
-                built = name == init[0] or (name.startswith("QELT") and name[5:8] in ("ENU", "DEU")
-                                            and name[4] in "SR" and name.endswith(".DLL"))
+                built = name == init[0] or name == support_module or (
+                    name.startswith("QELT") and name[5:8] in ("ENU", "DEU") and name[4] in "SR" and name.endswith(".DLL"))
                 if not built and not os.path.exists(os.path.join(data_dir, name)):
                     fail(where, "dependent file %s is not in data/" % name)
             for needed in ["QELT.DAT"] + init:

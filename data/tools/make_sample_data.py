@@ -249,6 +249,8 @@ MODELS = [
         "mesh": [1, 2, 3, 4, 5, 6, 7, 8, 9],
         "line": [13, 14, 15, 16, 17, 18, 19, 20, 21],
         "compression": "0x0503",
+        # The support link page: the address its button opens and the module with its page.
+        "support": ("https://support.varnelco.example/vq4530", "QELTLINK.DLL"),
         "substitutions": True,
         "ud": {
             ("RESOLUTION", "UDPrintQuality"): "-3",
@@ -287,6 +289,8 @@ MODELS = [
         "line": [13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 40, 41, 42, 43, 44, 45, 46, 47, 48],
         "compression": "0x0703",
         "ccm": True,
+        # A version file of its own that names the option pack installed with the driver.
+        "version_file": ("VQ4235C.VER", "QELT Option Pack 2.1"),
         "substitutions": True,
         "ud": {
             ("RESOLUTION", "UDPrintQuality"): "-3",
@@ -728,15 +732,21 @@ def cap_file():
         lines += ["[%s]" % model["key"], "Compression=%s" % model["compression"]]
         if model.get("ccm"):
             lines.append("CCMInfoFile=%s" % CCM_FILE)
+        if model.get("support"):
+            lines.append("AskVarnelURL=%s" % model["support"][0])
+            lines.append("AskVarnelRES=%s" % model["support"][1])
         lines.append("")
     return lines_to_text(lines)
 
 
-def version_file():
-    lines = header("%s: driver version text (a dependent file of every driver)." % VER_FILE)
+def version_file(name=VER_FILE, option_version=None):
+    lines = header("%s: driver version text (a dependent file of %s)." %
+                   (name, "the drivers without one of their own" if name == VER_FILE else "its driver"))
     lines += ["[Version]",
-              "Ver=%d" % VERSION,
-              "DriverVer=04/15/2024,1.0.3.0",
+              "Ver=%d" % VERSION]
+    if option_version:
+        lines.append("OptionVer=%s" % option_version)
+    lines += ["DriverVer=04/15/2024,1.0.3.0",
               'InternalVer=QELT-2024-" build 0412"',
               ""]
     return lines_to_text(lines)
@@ -782,9 +792,12 @@ LANGUAGE_MODULES = ["QELTSENU.DLL", "QELTSDEU.DLL", "QELTRENU.DLL"]
 
 def dependent_files(model):
     files = [INDEX_FILE, HALFTONE_MODULE, PAPER_FILE, USER_FILE,
-             model["default_file"], model["custom_file"], CAP_FILE, VER_FILE]
+             model["default_file"], model["custom_file"], CAP_FILE,
+             model["version_file"][0] if model.get("version_file") else VER_FILE]
     if model.get("ccm"):
         files.append(CCM_FILE)
+    if model.get("support"):
+        files.append(model["support"][1])
     # The language resource modules (built in companions/) travel with every driver.
     files += LANGUAGE_MODULES
     return files
@@ -831,6 +844,8 @@ def expected_files():
         "printers.ini": printers_file(),
     }
     for model in MODELS:
+        if model.get("version_file"):
+            files[model["version_file"][0]] = version_file(*model["version_file"])
         files[model["default_file"]] = model_default_file(model)
         files[model["custom_file"]] = model_custom_file(model)
     return files
