@@ -228,6 +228,18 @@ std::wstring NetworkOptionModule::DataFile(const wchar_t* printerName) const {
     return wide;
 }
 
+std::wstring AskOptionModule(OptionModuleKind kind, const wchar_t* printerName) {
+    switch (kind) {
+    case OptionModuleKind::Network:
+        return AskNetworkModule(printerName);
+    case OptionModuleKind::Usb:
+        return AskUsbModule(printerName);
+    case OptionModuleKind::None:
+        break;
+    }
+    return {};
+}
+
 DeviceOptions QueryDeviceOptions(HANDLE printer, const ModelEntry& model, const OptionQuery& query, bool* asked) {
     if (asked)
         *asked = false;
@@ -236,18 +248,10 @@ DeviceOptions QueryDeviceOptions(HANDLE printer, const ModelEntry& model, const 
     const std::wstring name = info && info->pPrinterName ? info->pPrinterName : L"";
     const DeviceOptions start = ModelDefaultOptions(model);
     std::wstring dataFile;
-    if (info && !name.empty()) {
-        switch (OptionModuleFor(info->pPortName, info->Attributes, query.networkAllowed, query.usbAllowed)) {
-        case OptionModuleKind::Network:
-            dataFile = AskNetworkModule(name.c_str());
-            break;
-        case OptionModuleKind::Usb:
-            dataFile = AskUsbModule(name.c_str());
-            break;
-        case OptionModuleKind::None:
-            break;
-        }
-    }
+    if (info && !name.empty())
+        dataFile = AskOptionModule(OptionModuleFor(info->pPortName, info->Attributes, query.networkAllowed,
+                                                   query.usbAllowed),
+                                   name.c_str());
     const OptionReport report = ReadOptionDataFile(dataFile, name.c_str());
     DeviceOptions result;
     if (report.answered) {

@@ -77,6 +77,10 @@ class NetworkOptionModule {
     FileName fileName_ = nullptr;
 };
 
+// Asks one module for the printer's options: the path of the data file it wrote, or empty when it
+// is missing, lacks an export, declines or reports no usable path.
+std::wstring AskOptionModule(OptionModuleKind kind, const wchar_t* printerName);
+
 // Asks the printer through its extension module and stores the answer in the printer data and
 // the user INI file. Without an answer the stored values are kept (a value neither store has
 // becomes the model's default). Returns the options now stored; *asked tells whether a module
