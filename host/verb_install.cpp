@@ -212,8 +212,9 @@ const Verb kInstallVerb = {
 const Verb kPrintersVerb = {
     L"printers",
     L"",
-    L"Lists the installed printers: model (driver name), port and the installed options read from\n"
-    L"the printer data \"DeviceOption\" and \"SourceOption\" (\"-\" when the printer has no such value).\n",
+    L"Lists the installed printers: model (driver name), port and the installed options as the driver\n"
+    L"reads them: the printer data \"DeviceOption\" and \"SourceOption\", else their copies in the\n"
+    L"driver's QELT.INI (\"-\" when neither has the value).\n",
     {},
     0,
     0,
