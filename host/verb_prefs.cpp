@@ -21,11 +21,43 @@ namespace {
 constexpr VerbOption kPrefsOptions[] = {{L"set", true},  {L"in", true},   {L"out", true},
                                         {L"png", true},  {L"cancel", false}, {L"printer-sheet", false}};
 
-// Runs beside the thread that shows the sheet: saves a picture of every page, then closes it.
+// A dialog the sheet's thread shows over the frame: a visible top-level dialog window other than
+// the frame.
+struct DialogSearch {
+    HWND frame;
+    HWND found;
+};
+BOOL CALLBACK FindOpenDialog(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<DialogSearch*>(param);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (window != search->frame && IsWindowVisible(window) && wcscmp(name, L"#32770") == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The printer sheet's dialogs, opened from their buttons on the page: the picture's name, the
+// button, and for the About box the double click with Ctrl and Shift on its version line.
+struct SheetDialogShot {
+    const wchar_t* name;
+    int button;
+    bool internalVersion;
+};
+constexpr SheetDialogShot kPrinterSheetDialogs[] = {
+    {L"environment", 440, false},
+    {L"option", 443, false},
+    {L"about", 442, true},
+};
+constexpr int kAboutVersionLine = 1812;
+
+// Runs beside the thread that shows the sheet: saves a picture of every page (and on the printer
+// sheet of every dialog its page opens), then closes it.
 class PagePhotographer {
 public:
-    PagePhotographer(std::wstring folder, bool cancel)
-        : folder_(std::move(folder)), cancel_(cancel), sheetThread_(GetCurrentThreadId()) {
+    PagePhotographer(std::wstring folder, bool cancel, bool printerSheet)
+        : folder_(std::move(folder)), cancel_(cancel), printerSheet_(printerSheet), sheetThread_(GetCurrentThreadId()) {
         worker_ = std::thread([this] { Run(); });
     }
     ~PagePhotographer() { worker_.join(); }
@@ -52,11 +84,54 @@ private:
                 ++saved_;
             }
         }
+        if (printerSheet_)
+            PhotographDialogs(frame);
         PostMessageW(frame, PSM_PRESSBUTTON, cancel_ ? PSBTN_CANCEL : PSBTN_OK, 0);
+    }
+
+    void PhotographDialogs(HWND frame) {
+        HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0));
+        for (const SheetDialogShot& shot : kPrinterSheetDialogs) {
+            HWND button = GetDlgItem(page, shot.button);
+            if (!button || !IsWindowVisible(button) || !IsWindowEnabled(button))
+                continue;
+            PostMessageW(page, WM_COMMAND, MAKEWPARAM(shot.button, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+            DialogSearch search = {frame, nullptr};
+            for (int i = 0; i < 100 && !search.found; ++i) {
+                Sleep(50);
+                EnumThreadWindows(sheetThread_, FindOpenDialog, reinterpret_cast<LPARAM>(&search));
+            }
+            if (!search.found)
+                continue;
+            Sleep(300);
+            if (shot.internalVersion)
+                ShowInternalVersion(search.found);
+            test::DibCapture picture = test::CaptureWindow(search.found);
+            const std::wstring path = folder_ + L"\\" + shot.name + L".png";
+            if (picture && picture.SavePng(path.c_str())) {
+                OutLine(std::wstring(shot.name) + L" dialog saved as " + path);
+                ++saved_;
+            }
+            PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            for (int i = 0; i < 100 && IsWindow(search.found); ++i)
+                Sleep(50);
+        }
+    }
+
+    // The About box's gesture, as a user makes it on the version line.
+    static void ShowInternalVersion(HWND about) {
+        RECT line = {};
+        GetWindowRect(GetDlgItem(about, kAboutVersionLine), &line);
+        MapWindowPoints(nullptr, about, reinterpret_cast<POINT*>(&line), 2);
+        const LPARAM at = MAKELPARAM((line.left + line.right) / 2, (line.top + line.bottom) / 2);
+        SendMessageW(about, WM_LBUTTONDBLCLK, MK_LBUTTON | MK_CONTROL | MK_SHIFT, at);
+        UpdateWindow(about);
+        Sleep(200);
     }
 
     std::wstring folder_;
     bool cancel_;
+    bool printerSheet_;
     DWORD sheetThread_;
     std::atomic<int> saved_ = 0;
     std::thread worker_;
@@ -88,7 +163,7 @@ int RunPrefs(const ParsedArgs& args) {
         CreateDirectoryW(png->c_str(), nullptr);
     std::unique_ptr<PagePhotographer> photographer;
     if (png)
-        photographer = std::make_unique<PagePhotographer>(*png, args.Has(L"cancel"));
+        photographer = std::make_unique<PagePhotographer>(*png, args.Has(L"cancel"), args.Has(L"printer-sheet"));
     if (args.Has(L"printer-sheet")) {
         const int rc = PrinterSheet(printer);
         photographer.reset();
@@ -124,7 +199,8 @@ const Verb kPrefsVerb = {
     L"prints the fields that differ from the printer's default record (--out writes the record).\n"
     L"--printer-sheet opens the printer sheet (installed options) through the common property-sheet\n"
     L"host instead. --png DIR runs without a user: every page is selected in turn and saved as\n"
-    L"DIR\\pageN.png, then OK (or --cancel) closes the sheet.\n",
+    L"DIR\\pageN.png, then OK (or --cancel) closes the sheet; on the printer sheet the dialogs its page\n"
+    L"opens are saved too (environment.png, option.png, about.png with the internal version shown).\n",
     kPrefsOptions,
     1,
     1,

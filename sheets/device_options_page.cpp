@@ -1,30 +1,378 @@
-// The printer sheet's page of installed options. Until its controls are filled the page shows
-// its template; Apply and Cancel already go through the sheet's context.
+// The printer sheet's page of installed options (template 400): the tray count, the units the
+// printer has, the printer's picture following them, the query of the printer through the
+// network option module, and the printing-environment, switch and About dialogs. Every change
+// edits the sheet's working record; Apply stores it as the printer's default with its options.
 #include <windows.h>
+#include <commctrl.h>
 #include <prsht.h>
 
+#include <memory>
+#include <vector>
+
+#include "controls/bitmap_control.h"
+#include "model/option_store.h"
+#include "model/paper_tables.h"
+#include "resources/installed_options.h"
+#include "resources/resource_lookup.h"
+#include "sheets/dialogs/device_dialogs.h"
+#include "sheets/dialogs/device_options_values.h"
 #include "sheets/page_frame.h"
 #include "sheets/tab_pages.h"
 
 namespace qelt {
+namespace {
+
+enum PageControl : int {
+    kPicture = 420,
+    kTrayEdit = 412,
+    kTraySpin = 413,
+    kDuplexBox = 414,
+    kHardDiskBox = 415,
+    kFinisherBox = 417,
+    kFeederBox = 418,
+    kCardAuthBox = 419,
+    kQueryGroup = 430,
+    kOptionList = 431,
+    kQueryButton = 432,
+    kQueryStatus = 433,
+    kEnvironmentButton = 440,
+    kSwitchButton = 443,
+    kCardOnly = 446,
+    kCardOrPassword = 448,
+    kSecondTrayBox = 2749,
+    kExtraSourceBox = 2750,
+};
+
+constexpr DWORD kPageTopic = 5312;
+constexpr UINT kColumnTitles[] = {10004, 10005};
+constexpr UINT kNotAsked = 12415;
+constexpr UINT kAsked = 12416;
+constexpr int kSecondTraySource = 2;  // the sources the two source boxes stand for
+constexpr int kExtraSource = 6;
+constexpr int kModelWithoutFinisher = 0;
+
+// The page's controls: label string, popup help topic, and whether a read-only sheet disables it.
+struct PageRow {
+    int control;
+    UINT text;
+    DWORD help;
+    bool editable;
+};
+constexpr PageRow kRows[] = {
+    {410, 12400, 0, false},
+    {411, 12401, 5320, false},
+    {kTrayEdit, 0, 5320, true},
+    {kTraySpin, 0, 5320, true},
+    {kDuplexBox, 12402, 5321, true},
+    {kFeederBox, 12403, 5322, true},
+    {kHardDiskBox, 12404, 5323, true},
+    {kCardAuthBox, 12405, 5324, true},
+    {kCardOnly, 12406, 5324, true},
+    {kCardOrPassword, 12407, 5324, true},
+    {kFinisherBox, 12408, 5325, true},
+    {kSecondTrayBox, 12409, 5326, true},
+    {kExtraSourceBox, 12410, 5327, true},
+    {kQueryGroup, 12411, 0, false},
+    {kQueryButton, 12412, 5328, true},
+    {kOptionList, 0, 5328, false},
+    {kEnvironmentButton, 12413, 5309, true},
+    {kSwitchButton, 12414, 5329, true},
+    {kAboutButton, 7700, 5311, false},
+    {kPicture, 0, 5330, false},
+};
+
+// The frame's tables, taken from the rows above.
+struct FrameTables {
+    std::vector<LabelEntry> labels;
+    std::vector<DWORD> topics;
+    std::vector<int> editable;
+};
+const FrameTables& Tables() {
+    static const FrameTables tables = [] {
+        FrameTables t;
+        for (const PageRow& row : kRows) {
+            if (row.text)
+                t.labels.push_back({row.control, row.text});
+            if (row.help) {
+                t.topics.push_back(static_cast<DWORD>(row.control));
+                t.topics.push_back(row.help);
+            }
+            if (row.editable)
+                t.editable.push_back(row.control);
+        }
+        t.topics.push_back(0);
+        return t;
+    }();
+    return tables;
+}
+
+// What the page keeps while it lives.
+struct PageState {
+    NetworkOptionModule network;  // held for the page's lifetime
+    bool serves = false;          // the module serves this printer
+    bool filling = false;         // the page is setting its own controls
+    UINT status = 0;              // what the last query said
+    std::vector<OptionRow> rows;  // the printer's option list from the last query
+};
+constexpr wchar_t kStateProperty[] = L"QELT.DeviceOptions";
+
+PageState* StateOf(HWND page) {
+    return static_cast<PageState*>(GetPropW(page, kStateProperty));
+}
+
+bool Checked(HWND page, int id) {
+    return IsDlgButtonChecked(page, id) == BST_CHECKED;
+}
+
+void Check(HWND page, int id, bool on) {
+    CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void Show(HWND page, int id, bool shown) {
+    if (HWND control = GetDlgItem(page, id))
+        ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
+}
+
+// Enables a control while the sheet may change the printer.
+void Enable(HWND page, const SheetContext& c, int id, bool on) {
+    if (HWND control = GetDlgItem(page, id))
+        EnableWindow(control, on && c.canEdit);
+}
+
+int MostTrays(const SheetContext& c) {
+    return c.model.info.wModelID == kModelWithoutFinisher ? 3 : 5;
+}
+
+void ShowPicture(HWND page, const SheetContext& c) {
+    const PrivateSettings& p = c.currentRecord->priv;
+    const int picture = DeviceOptionsPicture(c.model.info.wModelID, static_cast<uint16_t>(p.DeviceOption),
+                                             static_cast<uint16_t>(p.SourceOption));
+    SendDlgItemMessageW(page, kPicture, kBmpSetPicture, reinterpret_cast<WPARAM>(c.dialogModule), picture);
+}
+
+void FillOptionList(HWND page, const PageState& state) {
+    HWND list = GetDlgItem(page, kOptionList);
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    int index = 0;
+    for (const OptionRow& row : state.rows) {
+        LVITEMW item = {};
+        item.mask = LVIF_TEXT;
+        item.iItem = index++;
+        item.pszText = const_cast<wchar_t*>(row.first.c_str());
+        const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+        LVITEMW value = {};
+        value.iSubItem = 1;
+        value.pszText = const_cast<wchar_t*>(row.second.c_str());
+        SendMessageW(list, LVM_SETITEMTEXTW, at, reinterpret_cast<LPARAM>(&value));
+    }
+}
+
+void Fill(HWND page, SheetContext* c) {
+    PageState* state = StateOf(page);
+    if (!state)
+        return;
+    const PrivateSettings& p = c->currentRecord->priv;
+    const UserDefaults& ud = c->model.userDefaults;
+    const auto device = static_cast<uint16_t>(p.DeviceOption);
+    const auto source = static_cast<uint16_t>(p.SourceOption);
+    state->filling = true;
+    SetDlgItemInt(page, kTrayEdit, static_cast<UINT>(OptionalTrays(source) + 1), FALSE);
+    Check(page, kDuplexBox, device & option::kDuplexUnit);
+    Show(page, kDuplexBox, !ud.UDHideDuplex);
+    Check(page, kFeederBox, device & option::kFeeder);
+    Check(page, kHardDiskBox, device & option::kHardDisk);
+    Show(page, kHardDiskBox, !ud.UDHideHDD);
+    const bool hardDisk = device & option::kHardDisk;
+    Check(page, kCardAuthBox, hardDisk && (device & option::kCardAuth));
+    Enable(page, *c, kCardAuthBox, hardDisk);
+    const bool card = hardDisk && (device & option::kCardAuth);
+    CheckRadioButton(page, kCardOnly, kCardOrPassword, (device & option::kCardOrPassword) ? kCardOrPassword : kCardOnly);
+    Enable(page, *c, kCardOnly, card);
+    Enable(page, *c, kCardOrPassword, card);
+    Check(page, kFinisherBox, device & option::kFinisher);
+    const bool environment = p.EnableEnv != 0;
+    Show(page, kEnvironmentButton, environment);
+    Enable(page, *c, kEnvironmentButton, environment);
+    // The two source boxes belong to models whose source list has their sources.
+    const bool secondTray = SourceIndexOfId(c->model.info, kSecondTraySource) >= 0;
+    const bool extraSource = SourceIndexOfId(c->model.info, kExtraSource) >= 0;
+    Check(page, kSecondTrayBox, source & kSourceTray2);
+    Show(page, kSecondTrayBox, secondTray);
+    Enable(page, *c, kSecondTrayBox, secondTray);
+    Check(page, kExtraSourceBox, source & kSourceExtra);
+    Show(page, kExtraSourceBox, extraSource);
+    Enable(page, *c, kExtraSourceBox, extraSource);
+    for (int id : {int{kQueryGroup}, int{kOptionList}, int{kQueryButton}})
+        Show(page, id, state->network.loaded());
+    Enable(page, *c, kQueryButton, state->serves);
+    Show(page, kQueryStatus, state->network.loaded() && state->status);
+    if (state->status)
+        SetDlgItemTextW(page, kQueryStatus, LoadLanguageText(c->stringModule, state->status).c_str());
+    FillOptionList(page, *state);
+    ShowPicture(page, *c);
+    state->filling = false;
+}
+
+const TabFrame& Frame() {
+    static const TabFrame frame = {
+        Tables().labels.data(), Tables().labels.size(), Tables().topics.data(), kPageTopic, 0,
+        Tables().editable.data(), Tables().editable.size(), Fill, nullptr, false,
+    };
+    return frame;
+}
+
+void OnInit(HWND page, SheetContext* c) {
+    auto state = std::make_unique<PageState>();
+    if (state->network.Load())
+        state->serves = state->network.Serves(c->printerName);
+    if (c->model.info.wModelID == kModelWithoutFinisher) {
+        Show(page, kFinisherBox, false);
+        EnableWindow(GetDlgItem(page, kFinisherBox), FALSE);
+    }
+    SendDlgItemMessageW(page, kTraySpin, UDM_SETRANGE32, 1, MostTrays(*c));
+    SendDlgItemMessageW(page, kTrayEdit, EM_LIMITTEXT, 1, 0);
+    HWND list = GetDlgItem(page, kOptionList);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    RECT client = {};
+    GetClientRect(list, &client);
+    for (int i = 0; i < 2; ++i) {
+        std::wstring title = LoadLanguageText(c->stringModule, kColumnTitles[i]);
+        LVCOLUMNW column = {};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        column.pszText = title.data();
+        column.cx = (client.right - client.left - 4) / 2;
+        column.iSubItem = i;
+        SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
+    SetPropW(page, kStateProperty, state.release());
+}
+
+// The count typed into the tray edit: optional trays + 1, within what the model allows.
+void OnTrayCount(HWND page, SheetContext* c) {
+    BOOL read = FALSE;
+    const int typed = static_cast<int>(GetDlgItemInt(page, kTrayEdit, &read, FALSE));
+    if (!read)
+        return;  // an empty edit waits for the digit
+    PrivateSettings& p = c->currentRecord->priv;
+    const int previous = OptionalTrays(static_cast<uint16_t>(p.SourceOption)) + 1;
+    const int n = TrayCountEntered(typed, previous, MostTrays(*c), p.DeviceOption & option::kFeeder,
+                                   c->model.info.wFinisherType);
+    p.SourceOption = static_cast<int16_t>(n - 1);
+    if (n != typed) {
+        PageState* state = StateOf(page);
+        state->filling = true;
+        SetDlgItemInt(page, kTrayEdit, static_cast<UINT>(n), FALSE);
+        SendDlgItemMessageW(page, kTrayEdit, EM_SETSEL, 1, 1);
+        state->filling = false;
+    }
+}
+
+void SetUnit(SettingsRecord* r, uint16_t bit, DeviceUnit unit, uint16_t now) {
+    if ((static_cast<uint16_t>(r->priv.DeviceOption) & bit) != (now & bit))
+        SetDeviceUnit(r, unit, now & bit);
+}
+
+// Button 432: the printer asked through the network module, with the page as the owner of
+// whatever the module shows. Its report replaces the units and trays of the record, with what
+// follows from each change.
+void OnQueryPrinter(HWND page, SheetContext* c) {
+    PageState* state = StateOf(page);
+    state->status = kNotAsked;
+    OptionReport report;
+    if (state->network.Read(c->printerName, page))
+        report = ReadOptionDataFile(state->network.DataFile(c->printerName), c->printerName);
+    if (report.answered) {
+        SettingsRecord* r = c->currentRecord;
+        const DeviceOptions now =
+            DecodeInstalled(report.installed, c->model,
+                            {static_cast<uint16_t>(r->priv.DeviceOption), static_cast<uint16_t>(r->priv.SourceOption)});
+        const auto device = static_cast<uint16_t>(now.deviceOption);
+        SetUnit(r, option::kDuplexUnit, DeviceUnit::DuplexUnit, device);
+        SetUnit(r, option::kHardDisk, DeviceUnit::HardDisk, device);
+        SetUnit(r, option::kFinisher, DeviceUnit::Finisher, device);
+        r->priv.SourceOption = static_cast<int16_t>(now.sourceOption);
+        state->rows = report.rows;
+        state->status = kAsked;
+    }
+}
+
+bool OnCommand(HWND page, SheetContext* c, int id, int code) {
+    PageState* state = StateOf(page);
+    if (!state || state->filling)
+        return false;
+    SettingsRecord* r = c->currentRecord;
+    PrivateSettings& p = r->priv;
+    auto unit = [&](DeviceUnit u) { SetDeviceUnit(r, u, Checked(page, id)); };
+    switch (id) {
+    case kTrayEdit:
+        if (code != EN_CHANGE)
+            return false;
+        OnTrayCount(page, c);
+        break;
+    case kDuplexBox:
+        unit(DeviceUnit::DuplexUnit);
+        break;
+    case kHardDiskBox:
+        unit(DeviceUnit::HardDisk);
+        break;
+    case kFinisherBox:
+        unit(DeviceUnit::Finisher);
+        break;
+    case kFeederBox:
+        unit(DeviceUnit::Feeder);
+        break;
+    case kCardAuthBox:
+        unit(DeviceUnit::CardAuth);
+        break;
+    case kCardOnly:
+    case kCardOrPassword:
+        SetDeviceUnit(r, DeviceUnit::CardOrPassword, id == kCardOrPassword);
+        break;
+    case kSecondTrayBox:
+        p.SourceOption = static_cast<int16_t>(static_cast<uint16_t>(p.SourceOption) ^ kSourceTray2);
+        break;
+    case kExtraSourceBox:
+        p.SourceOption = static_cast<int16_t>(static_cast<uint16_t>(p.SourceOption) ^ kSourceExtra);
+        break;
+    case kQueryButton:
+        OnQueryPrinter(page, c);
+        break;
+    case kEnvironmentButton:
+        if (RunEnvironmentDialog(page, c) != IDOK)
+            return true;
+        break;
+    case kSwitchButton:
+        if (RunOptionSwitchDialog(page, c) != IDOK)
+            return true;
+        break;
+    default:
+        return false;
+    }
+    if (id != kTrayEdit)
+        Fill(page, c);
+    else
+        ShowPicture(page, *c);
+    MarkChanged(page);
+    return true;
+}
+
+}  // namespace
 
 INT_PTR CALLBACK DeviceOptionsDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        const auto* sheetPage = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
-        SetWindowLongPtrW(page, DWLP_USER, sheetPage ? sheetPage->lParam : 0);
-        return TRUE;
-    }
+    INT_PTR result = FALSE;
+    if (PageFrameMessage(page, message, wParam, lParam, Frame(), &result))
+        return result;
     SheetContext* c = ContextOf(page);
-    if (!c || message != WM_NOTIFY)
+    switch (message) {
+    case WM_INITDIALOG:
+        if (c)
+            OnInit(page, c);
+        return result;
+    case WM_COMMAND:
+        return c && OnCommand(page, c, LOWORD(wParam), HIWORD(wParam));
+    case WM_NCDESTROY:
+        delete static_cast<PageState*>(RemovePropW(page, kStateProperty));
         return FALSE;
-    switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
-    case PSN_APPLY:
-        c->sheetFlags |= kSheetAccepted;
-        SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-        return TRUE;
-    case PSN_RESET:
-        c->sheetFlags &= ~kSheetAccepted;
-        return TRUE;
     default:
         return FALSE;
     }

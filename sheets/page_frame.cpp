@@ -13,6 +13,7 @@
 #include "platform/spooler.h"
 #include "resources/resource_lookup.h"
 #include "resources/resource_modules.h"
+#include "sheets/dialogs/about_dlg.h"
 
 namespace qelt {
 namespace {
@@ -57,13 +58,13 @@ BOOL CALLBACK SetFontOnChild(HWND child, LPARAM font) {
     return TRUE;
 }
 
-void SetLabels(HWND page, const SheetContext& c, const TabFrame& frame) {
-    for (size_t i = 0; i < frame.labelCount; ++i) {
-        HWND control = GetDlgItem(page, frame.labels[i].control);
+void SetLabels(HWND page, const SheetContext& c, const LabelEntry* labels, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        HWND control = GetDlgItem(page, labels[i].control);
         if (!control)
             continue;
         wchar_t text[512] = {};
-        LoadLanguageString(c.stringModule, frame.labels[i].string, text, ARRAYSIZE(text));
+        LoadLanguageString(c.stringModule, labels[i].string, text, ARRAYSIZE(text));
         SetWindowTextW(control, text);
     }
 }
@@ -113,7 +114,7 @@ void OnInitDialog(HWND page, LPARAM lParam, const TabFrame& frame) {
         SendMessageW(page, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         EnumChildWindows(page, SetFontOnChild, reinterpret_cast<LPARAM>(font));
     }
-    SetLabels(page, *c, frame);
+    SetLabels(page, *c, frame.labels, frame.labelCount);
     if (!HelpEnabled() && frame.helpButton)
         HideControl(page, frame.helpButton);
     if (HWND logo = GetDlgItem(page, kLogo)) {
@@ -189,7 +190,8 @@ bool OnCommand(HWND page, SheetContext* c, WPARAM wParam, const TabFrame& frame)
             OpenWebAddress(page, c->linkUrl);
         return true;
     case kAboutButton:
-        return true;  // the About box is not part of the sheet yet
+        OpenAboutBox(page, c);
+        return true;
     case kHelpButton:
         if (HelpEnabled())
             OpenPageHelp(page, frame);
@@ -274,6 +276,32 @@ bool PageFrameMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, con
     default:
         return false;
     }
+}
+
+void StartSheetDialog(HWND dialog, const SheetContext& c, UINT title, const LabelEntry* labels, size_t count) {
+    if (title)
+        SetWindowTextW(dialog, LoadLanguageText(c.stringModule, title).c_str());
+    if (c.dialogFont) {
+        SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(c.dialogFont), FALSE);
+        EnumChildWindows(dialog, SetFontOnChild, reinterpret_cast<LPARAM>(c.dialogFont));
+    }
+    SetLabels(dialog, c, labels, count);
+    ApplyHelpSwitch(dialog);
+}
+
+void OpenSheetHelp(HWND owner, DWORD topic) {
+    if (HelpEnabled() && topic && SheetHelpFile()[0])
+        OpenHtmlHelp(owner, SheetHelpFile(), kHelpContext, topic);
+}
+
+void KeepSupportModule(HMODULE module) {
+    if (Ui().supportModule && Ui().supportModule != module)
+        FreeResourceModule(Ui().supportModule);
+    Ui().supportModule = module;
+}
+
+HMODULE SupportModule() {
+    return Ui().supportModule;
 }
 
 void ApplyHelpSwitch(HWND dialog) {

@@ -58,6 +58,17 @@ DWORD HelpTopicOf(const DWORD* table, int control);
 // moves Cancel into its place and OK into Cancel's (or OK into Help's without a Cancel).
 void ApplyHelpSwitch(HWND dialog);
 
+// The start of a modal dialog of a sheet: its title string (0 keeps the template's), the sheet's
+// dialog font on every control, the label texts and the help switch.
+void StartSheetDialog(HWND dialog, const SheetContext& context, UINT title, const LabelEntry* labels, size_t count);
+
+// Opens the help file at a topic (nothing while help is off or without a help file).
+void OpenSheetHelp(HWND owner, DWORD topic);
+
+// Keeps the support-link module of the open sheets (freed by ReleaseSupportModule).
+void KeepSupportModule(HMODULE module);
+HMODULE SupportModule();
+
 // The capability file of the printer's driver: its first dependent file named "*.CAP"; empty
 // when there is none.
 std::wstring CapabilityFile(HANDLE printer);

@@ -259,6 +259,12 @@ MODELS = [
             ("APCOLOR", "UDfColor"): "0",
             ("FONT", "UDUsePrinterFont"): "1",
             ("COPIES", "UDdmMonoCollate"): "1",
+            # The printing-environment check: minimum free spool space and memory in MB.
+            ("PCENV", "UDEnableEnv"): "1",
+            ("PCENV", "UDFreeHdd_General32"): "200",
+            ("PCENV", "UDFreeMem_General32"): "128",
+            ("PCENV", "UDFreeHdd_DTP32"): "1000",
+            ("PCENV", "UDFreeMem_DTP32"): "512",
         },
         "custom": [
             ("DETAILSETTING", "UDEnablePrTimeOut", "0x0101"),
