@@ -9,14 +9,14 @@
 #include <memory>
 #include <vector>
 
-#include "controls/bitmap_control.h"
 #include "model/option_store.h"
 #include "model/paper_tables.h"
 #include "resources/installed_options.h"
 #include "resources/resource_lookup.h"
+#include "sheets/dialog_frame.h"
+#include "sheets/dialog_kit.h"
 #include "sheets/dialogs/device_dialogs.h"
 #include "sheets/dialogs/device_options_values.h"
-#include "sheets/page_frame.h"
 #include "sheets/tab_pages.h"
 
 namespace qelt {
@@ -52,15 +52,9 @@ constexpr int kExtraSource = 6;
 constexpr int kModelWithoutFinisher = 0;
 
 // The page's controls: label string, popup help topic, and whether a read-only sheet disables it.
-struct PageRow {
-    int control;
-    UINT text;
-    DWORD help;
-    bool editable;
-};
-constexpr PageRow kRows[] = {
-    {410, 12400, 0, false},
-    {411, 12401, 5320, false},
+const ControlRow kControls[] = {
+    {410, 12400},
+    {411, 12401, 5320},
     {kTrayEdit, 0, 5320, true},
     {kTraySpin, 0, 5320, true},
     {kDuplexBox, 12402, 5321, true},
@@ -72,71 +66,27 @@ constexpr PageRow kRows[] = {
     {kFinisherBox, 12408, 5325, true},
     {kSecondTrayBox, 12409, 5326, true},
     {kExtraSourceBox, 12410, 5327, true},
-    {kQueryGroup, 12411, 0, false},
+    {kQueryGroup, 12411},
     {kQueryButton, 12412, 5328, true},
-    {kOptionList, 0, 5328, false},
+    {kOptionList, 0, 5328},
     {kEnvironmentButton, 12413, 5309, true},
     {kSwitchButton, 12414, 5329, true},
-    {kAboutButton, 7700, 5311, false},
-    {kPicture, 0, 5330, false},
+    {kAboutButton, 7700, 5311},
+    {kPicture, 0, 5330},
 };
-
-// The frame's tables, taken from the rows above.
-struct FrameTables {
-    std::vector<LabelEntry> labels;
-    std::vector<DWORD> topics;
-    std::vector<int> editable;
-};
-const FrameTables& Tables() {
-    static const FrameTables tables = [] {
-        FrameTables t;
-        for (const PageRow& row : kRows) {
-            if (row.text)
-                t.labels.push_back({row.control, row.text});
-            if (row.help) {
-                t.topics.push_back(static_cast<DWORD>(row.control));
-                t.topics.push_back(row.help);
-            }
-            if (row.editable)
-                t.editable.push_back(row.control);
-        }
-        t.topics.push_back(0);
-        return t;
-    }();
-    return tables;
-}
 
 // What the page keeps while it lives.
-struct PageState {
+struct PageState : DialogState {
     NetworkOptionModule network;  // held for the page's lifetime
     bool serves = false;          // the module serves this printer
-    bool filling = false;         // the page is setting its own controls
+    bool settingText = false;     // the page corrects the tray edit itself
     UINT status = 0;              // what the last query said
     std::vector<OptionRow> rows;  // the printer's option list from the last query
 };
-constexpr wchar_t kStateProperty[] = L"QELT.DeviceOptions";
-
-PageState* StateOf(HWND page) {
-    return static_cast<PageState*>(GetPropW(page, kStateProperty));
-}
-
-bool Checked(HWND page, int id) {
-    return IsDlgButtonChecked(page, id) == BST_CHECKED;
-}
-
-void Check(HWND page, int id, bool on) {
-    CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED);
-}
-
-void Show(HWND page, int id, bool shown) {
-    if (HWND control = GetDlgItem(page, id))
-        ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
-}
 
 // Enables a control while the sheet may change the printer.
 void Enable(HWND page, const SheetContext& c, int id, bool on) {
-    if (HWND control = GetDlgItem(page, id))
-        EnableWindow(control, on && c.canEdit);
+    EnableControl(page, id, on && c.canEdit);
 }
 
 int MostTrays(const SheetContext& c) {
@@ -145,9 +95,9 @@ int MostTrays(const SheetContext& c) {
 
 void ShowPicture(HWND page, const SheetContext& c) {
     const PrivateSettings& p = c.currentRecord->priv;
-    const int picture = DeviceOptionsPicture(c.model.info.wModelID, static_cast<uint16_t>(p.DeviceOption),
-                                             static_cast<uint16_t>(p.SourceOption));
-    SendDlgItemMessageW(page, kPicture, kBmpSetPicture, reinterpret_cast<WPARAM>(c.dialogModule), picture);
+    SetPicture(page, kPicture, c.dialogModule,
+               DeviceOptionsPicture(c.model.info.wModelID, static_cast<uint16_t>(p.DeviceOption),
+                                    static_cast<uint16_t>(p.SourceOption)));
 }
 
 void FillOptionList(HWND page, const PageState& state) {
@@ -167,68 +117,62 @@ void FillOptionList(HWND page, const PageState& state) {
     }
 }
 
-void Fill(HWND page, SheetContext* c) {
-    PageState* state = StateOf(page);
-    if (!state)
-        return;
+void Fill(Dialog& d) {
+    HWND page = d.window;
+    SheetContext* c = d.context;
+    PageState* state = &d.State<PageState>();
     const PrivateSettings& p = c->currentRecord->priv;
     const UserDefaults& ud = c->model.userDefaults;
     const auto device = static_cast<uint16_t>(p.DeviceOption);
     const auto source = static_cast<uint16_t>(p.SourceOption);
-    state->filling = true;
     SetDlgItemInt(page, kTrayEdit, static_cast<UINT>(OptionalTrays(source) + 1), FALSE);
-    Check(page, kDuplexBox, device & option::kDuplexUnit);
-    Show(page, kDuplexBox, !ud.UDHideDuplex);
-    Check(page, kFeederBox, device & option::kFeeder);
-    Check(page, kHardDiskBox, device & option::kHardDisk);
-    Show(page, kHardDiskBox, !ud.UDHideHDD);
+    SetCheck(page, kDuplexBox, device & option::kDuplexUnit);
+    ShowControl(page, kDuplexBox, !ud.UDHideDuplex);
+    SetCheck(page, kFeederBox, device & option::kFeeder);
+    SetCheck(page, kHardDiskBox, device & option::kHardDisk);
+    ShowControl(page, kHardDiskBox, !ud.UDHideHDD);
     const bool hardDisk = device & option::kHardDisk;
-    Check(page, kCardAuthBox, hardDisk && (device & option::kCardAuth));
+    SetCheck(page, kCardAuthBox, hardDisk && (device & option::kCardAuth));
     Enable(page, *c, kCardAuthBox, hardDisk);
     const bool card = hardDisk && (device & option::kCardAuth);
     CheckRadioButton(page, kCardOnly, kCardOrPassword, (device & option::kCardOrPassword) ? kCardOrPassword : kCardOnly);
     Enable(page, *c, kCardOnly, card);
     Enable(page, *c, kCardOrPassword, card);
-    Check(page, kFinisherBox, device & option::kFinisher);
+    SetCheck(page, kFinisherBox, device & option::kFinisher);
     const bool environment = p.EnableEnv != 0;
-    Show(page, kEnvironmentButton, environment);
+    ShowControl(page, kEnvironmentButton, environment);
     Enable(page, *c, kEnvironmentButton, environment);
     // The two source boxes belong to models whose source list has their sources.
     const bool secondTray = SourceIndexOfId(c->model.info, kSecondTraySource) >= 0;
     const bool extraSource = SourceIndexOfId(c->model.info, kExtraSource) >= 0;
-    Check(page, kSecondTrayBox, source & kSourceTray2);
-    Show(page, kSecondTrayBox, secondTray);
+    SetCheck(page, kSecondTrayBox, source & kSourceTray2);
+    ShowControl(page, kSecondTrayBox, secondTray);
     Enable(page, *c, kSecondTrayBox, secondTray);
-    Check(page, kExtraSourceBox, source & kSourceExtra);
-    Show(page, kExtraSourceBox, extraSource);
+    SetCheck(page, kExtraSourceBox, source & kSourceExtra);
+    ShowControl(page, kExtraSourceBox, extraSource);
     Enable(page, *c, kExtraSourceBox, extraSource);
     for (int id : {int{kQueryGroup}, int{kOptionList}, int{kQueryButton}})
-        Show(page, id, state->network.loaded());
+        ShowControl(page, id, state->network.loaded());
     Enable(page, *c, kQueryButton, state->serves);
-    Show(page, kQueryStatus, state->network.loaded() && state->status);
+    ShowControl(page, kQueryStatus, state->network.loaded() && state->status);
     if (state->status)
         SetDlgItemTextW(page, kQueryStatus, LoadLanguageText(c->stringModule, state->status).c_str());
     FillOptionList(page, *state);
     ShowPicture(page, *c);
-    state->filling = false;
 }
 
-const TabFrame& Frame() {
-    static const TabFrame frame = {
-        Tables().labels.data(), Tables().labels.size(), Tables().topics.data(), kPageTopic, 0,
-        Tables().editable.data(), Tables().editable.size(), Fill, nullptr, false,
-    };
-    return frame;
-}
-
-void OnInit(HWND page, SheetContext* c) {
+std::unique_ptr<DialogState> NewState(Dialog& d) {
     auto state = std::make_unique<PageState>();
-    if (state->network.Load())
-        state->serves = state->network.Serves(c->printerName);
-    if (c->model.info.wModelID == kModelWithoutFinisher) {
-        Show(page, kFinisherBox, false);
-        EnableWindow(GetDlgItem(page, kFinisherBox), FALSE);
-    }
+    if (d.context && state->network.Load())
+        state->serves = state->network.Serves(d.context->printerName);
+    return state;
+}
+
+void Init(Dialog& d) {
+    HWND page = d.window;
+    SheetContext* c = d.context;
+    if (c->model.info.wModelID == kModelWithoutFinisher)
+        ShowEnable(page, kFinisherBox, false);
     SendDlgItemMessageW(page, kTraySpin, UDM_SETRANGE32, 1, MostTrays(*c));
     SendDlgItemMessageW(page, kTrayEdit, EM_LIMITTEXT, 1, 0);
     HWND list = GetDlgItem(page, kOptionList);
@@ -244,11 +188,10 @@ void OnInit(HWND page, SheetContext* c) {
         column.iSubItem = i;
         SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
-    SetPropW(page, kStateProperty, state.release());
 }
 
 // The count typed into the tray edit: optional trays + 1, within what the model allows.
-void OnTrayCount(HWND page, SheetContext* c) {
+void OnTrayCount(HWND page, SheetContext* c, PageState* state) {
     BOOL read = FALSE;
     const int typed = static_cast<int>(GetDlgItemInt(page, kTrayEdit, &read, FALSE));
     if (!read)
@@ -259,11 +202,10 @@ void OnTrayCount(HWND page, SheetContext* c) {
                                    c->model.info.wFinisherType);
     p.SourceOption = static_cast<int16_t>(n - 1);
     if (n != typed) {
-        PageState* state = StateOf(page);
-        state->filling = true;
+        state->settingText = true;
         SetDlgItemInt(page, kTrayEdit, static_cast<UINT>(n), FALSE);
         SendDlgItemMessageW(page, kTrayEdit, EM_SETSEL, 1, 1);
-        state->filling = false;
+        state->settingText = false;
     }
 }
 
@@ -275,8 +217,7 @@ void SetUnit(SettingsRecord* r, uint16_t bit, DeviceUnit unit, uint16_t now) {
 // Button 432: the printer asked through the network module, with the page as the owner of
 // whatever the module shows. Its report replaces the units and trays of the record, with what
 // follows from each change.
-void OnQueryPrinter(HWND page, SheetContext* c) {
-    PageState* state = StateOf(page);
+void OnQueryPrinter(HWND page, SheetContext* c, PageState* state) {
     state->status = kNotAsked;
     OptionReport report;
     if (state->network.Read(c->printerName, page))
@@ -296,18 +237,20 @@ void OnQueryPrinter(HWND page, SheetContext* c) {
     }
 }
 
-bool OnCommand(HWND page, SheetContext* c, int id, int code) {
-    PageState* state = StateOf(page);
-    if (!state || state->filling)
+bool Command(Dialog& d, int id, int code, LPARAM) {
+    HWND page = d.window;
+    SheetContext* c = d.context;
+    PageState* state = &d.State<PageState>();
+    if (!c || state->settingText)
         return false;
     SettingsRecord* r = c->currentRecord;
     PrivateSettings& p = r->priv;
-    auto unit = [&](DeviceUnit u) { SetDeviceUnit(r, u, Checked(page, id)); };
+    auto unit = [&](DeviceUnit u) { SetDeviceUnit(r, u, IsChecked(page, id)); };
     switch (id) {
     case kTrayEdit:
         if (code != EN_CHANGE)
             return false;
-        OnTrayCount(page, c);
+        OnTrayCount(page, c, state);
         break;
     case kDuplexBox:
         unit(DeviceUnit::DuplexUnit);
@@ -335,7 +278,7 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
         p.SourceOption = static_cast<int16_t>(static_cast<uint16_t>(p.SourceOption) ^ kSourceExtra);
         break;
     case kQueryButton:
-        OnQueryPrinter(page, c);
+        OnQueryPrinter(page, c, state);
         break;
     case kEnvironmentButton:
         if (RunEnvironmentDialog(page, c) != IDOK)
@@ -349,33 +292,28 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
         return false;
     }
     if (id != kTrayEdit)
-        Fill(page, c);
+        Refill(d);
     else
         ShowPicture(page, *c);
-    MarkChanged(page);
+    Changed(d);
     return true;
 }
+
+const DialogSpec kDevicePage = {
+    .kind = DialogKind::kPage,
+    .templateId = 400,
+    .topic = kPageTopic,
+    .controls = kControls,
+    .newState = NewState,
+    .init = Init,
+    .fill = Fill,
+    .command = Command,
+};
 
 }  // namespace
 
 INT_PTR CALLBACK DeviceOptionsDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    INT_PTR result = FALSE;
-    if (PageFrameMessage(page, message, wParam, lParam, Frame(), &result))
-        return result;
-    SheetContext* c = ContextOf(page);
-    switch (message) {
-    case WM_INITDIALOG:
-        if (c)
-            OnInit(page, c);
-        return result;
-    case WM_COMMAND:
-        return c && OnCommand(page, c, LOWORD(wParam), HIWORD(wParam));
-    case WM_NCDESTROY:
-        delete static_cast<PageState*>(RemovePropW(page, kStateProperty));
-        return FALSE;
-    default:
-        return FALSE;
-    }
+    return FrameMessage(page, message, wParam, lParam, kDevicePage);
 }
 
 }  // namespace qelt

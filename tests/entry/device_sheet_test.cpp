@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,7 +22,7 @@
 #include "sheets/dialogs/device_dialogs.h"
 #include "sheets/sheet_context.h"
 #include "tests/entry/driver_calls_fixture.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/dib_capture.h"
 #include "tests/support/paths.h"
 #include "tests/support/sheet_host.h"
@@ -70,6 +71,18 @@ protected:
         return text;
     }
 };
+
+// Clicks a button of the page that opens a modal dialog and answers the dialog: step looks at it
+// and names the button to press.
+void OpenAndAnswer(HWND page, int opener, const std::function<int(HWND)>& step) {
+    bool ran = false;
+    ModalScript script({[&](HWND dialog) {
+        ran = true;
+        Press(dialog, step(dialog));
+    }});
+    ClickButton(page, opener);
+    EXPECT_TRUE(ran) << "no dialog came up from button " << opener;
+}
 
 // A click on a check box as a user makes it: the box toggles and tells the page.
 void Click(HWND page, int id) {
@@ -225,8 +238,7 @@ TEST_F(DeviceSheet, EnvironmentDialogJudgesTheFiguresAndCancelPutsTheValuesBack)
     std::vector<std::wstring> verdicts;
     auto answer = [&](int button) {
         return [&, button](HWND dialog) {
-            if (!GetDlgItem(dialog, kEnvVerdict))
-                return 0;
+            EXPECT_TRUE(GetDlgItem(dialog, kEnvVerdict));
             verdicts.push_back(ControlText(dialog, kEnvVerdict));
             EXPECT_EQ(ControlText(dialog, kEnvMemory), L"200 MB");
             SendDlgItemMessageW(dialog, kEnvDtp, BM_CLICK, 0, 0);
@@ -235,11 +247,7 @@ TEST_F(DeviceSheet, EnvironmentDialogJudgesTheFiguresAndCancelPutsTheValuesBack)
             return button;
         };
     };
-    {
-        DialogDriver driver(answer(IDCANCEL));
-        ClickButton(page, kEnvironmentButton);
-        EXPECT_TRUE(driver.handled());
-    }
+    OpenAndAnswer(page, kEnvironmentButton, answer(IDCANCEL));
     EXPECT_EQ(r.priv.DocContents, 0) << "Cancel puts the contents back";
     ASSERT_EQ(verdicts.size(), 2u);
     EXPECT_EQ(verdicts[0], L"Free disk space and memory are sufficient for printing.") << "general: 128 MB needed";
@@ -247,10 +255,7 @@ TEST_F(DeviceSheet, EnvironmentDialogJudgesTheFiguresAndCancelPutsTheValuesBack)
               L"The free memory is below the recommended amount.\r\n"
               L"Large jobs may print slowly or fail. Free some disk space or close other programs.")
         << "DTP: 512 MB needed";
-    {
-        DialogDriver driver(answer(IDOK));
-        ClickButton(page, kEnvironmentButton);
-    }
+    OpenAndAnswer(page, kEnvironmentButton, answer(IDOK));
     EXPECT_EQ(r.priv.DocContents, 1);
     host.Press(PSBTN_CANCEL);
     host.Destroy();
@@ -265,14 +270,11 @@ TEST_F(DeviceSheet, OptionSwitchDialogEditsItsSwitch) {
     const SettingsRecord& r = *ContextOfHost(host)->currentRecord;
     ASSERT_EQ(r.priv.wOption3500, 0);
     for (int button : {IDCANCEL, IDOK}) {
-        DialogDriver driver([&](HWND dialog) {
-            if (!GetDlgItem(dialog, kSwitchBox))
-                return 0;
+        OpenAndAnswer(host.Page(0), kSwitchButton, [&](HWND dialog) {
             SendDlgItemMessageW(dialog, kSwitchBox, BM_CLICK, 0, 0);
             EXPECT_EQ(r.priv.wOption3500, 1);
             return button;
         });
-        ClickButton(host.Page(0), kSwitchButton);
         EXPECT_EQ(r.priv.wOption3500, button == IDOK ? 1 : 0) << "button " << button;
     }
     host.Press(PSBTN_CANCEL);
@@ -286,9 +288,7 @@ struct AboutSeen {
 };
 AboutSeen OpenAbout(HWND page, std::initializer_list<WPARAM> clicks, bool outside = false) {
     AboutSeen seen;
-    DialogDriver driver([&](HWND dialog) {
-        if (!GetDlgItem(dialog, kAboutVersion))
-            return 0;
+    OpenAndAnswer(page, kAboutButton, [&](HWND dialog) {
         wchar_t title[64] = {};
         GetWindowTextW(dialog, title, 64);
         seen.title = title;
@@ -305,7 +305,6 @@ AboutSeen OpenAbout(HWND page, std::initializer_list<WPARAM> clicks, bool outsid
         }
         return IDOK;
     });
-    ClickButton(page, kAboutButton);
     return seen;
 }
 
