@@ -20,7 +20,9 @@
 #include "resources/installed_options.h"
 #include "sheets/dialogs/about_dlg.h"
 #include "sheets/dialogs/device_dialogs.h"
+#include "platform/shell_open.h"
 #include "sheets/sheet_context.h"
+#include "sheets/support_page.h"
 #include "tests/entry/driver_calls_fixture.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/dib_capture.h"
@@ -29,6 +31,7 @@
 
 extern "C" LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO, LPARAM);
 extern "C" DWORD WINAPI DrvDeviceCapabilities(HANDLE, PWSTR, WORD, PVOID, PDEVMODEW);
+extern "C" LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO, LPARAM);
 
 namespace qelt::test {
 namespace {
@@ -336,6 +339,69 @@ TEST_F(DeviceSheet, AboutShowsTheVersionAndTheGestureTheInternalVersion) {
         host.Press(PSBTN_CANCEL);
         host.Destroy();
     }
+}
+
+std::vector<std::wstring> g_opened;
+bool RecordOpen(HWND, const wchar_t* address) {
+    g_opened.push_back(address);
+    return true;
+}
+
+std::wstring TabTitle(HWND frame, int index) {
+    HWND tabs = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETTABCONTROL, 0, 0));
+    wchar_t text[128] = {};
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 128;
+    SendMessageW(tabs, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+// The document sheet's support page comes from the module the capability file names, from the
+// driver's folder; its button opens the address of the model's section.
+TEST_F(DeviceSheet, SupportPageJoinsTheDocumentSheetWhenItsModuleLoads) {
+    g_opened.clear();
+    const ShellOpenFunction before = SetShellOpenFunction(RecordOpen);
+    struct Case {
+        const wchar_t* driver;
+        bool moduleThere;
+        size_t pages;
+    } cases[] = {
+        {kMono4530, true, 4},
+        {kMono4530, false, 3},  // the module named does not load
+        {kMono2410, true, 3},   // the model names no support page
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(std::wstring(c.driver)) << " module " << c.moduleThere);
+        const std::wstring module = data_->Path(L"QELTLINK.DLL");
+        if (c.moduleThere)
+            ASSERT_TRUE(CopyFileW(OutputFile(L"QELTLINK.DLL").c_str(), module.c_str(), FALSE));
+        else
+            DeleteFileW(module.c_str());
+        UniquePrinter printer = OpenPrinterByName(Name(c.driver));
+        SettingsRecord out = {};
+        DOCUMENTPROPERTYHEADER h = {};
+        h.cbSize = sizeof h;
+        h.hPrinter = printer.get();
+        h.pszPrinterName = Name(c.driver);
+        h.pdmOut = &out.dm;
+        h.cbOut = sizeof out;
+        h.fMode = DM_IN_PROMPT | DM_OUT_BUFFER;
+        SheetHost host(DrvDocumentPropertySheets);
+        ASSERT_EQ(host.Init(&h), 1);
+        EXPECT_EQ(host.pages().size(), c.pages);
+        if (c.pages == 4) {
+            ASSERT_NE(host.Show(), nullptr);
+            EXPECT_EQ(TabTitle(host.frame(), 3), L"Support");
+            host.SelectPage(3);
+            ClickButton(host.Page(3), kSupportButton);
+            EXPECT_EQ(g_opened, std::vector<std::wstring>{L"https://support.varnelco.example/vq4530"});
+            host.Press(PSBTN_CANCEL);
+        }
+        host.Destroy();
+    }
+    SetShellOpenFunction(before);
 }
 
 }  // namespace
