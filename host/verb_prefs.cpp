@@ -52,17 +52,6 @@ constexpr SheetDialogShot kPrinterSheetDialogs[] = {
 };
 constexpr int kAboutVersionLine = 1812;
 
-// The title a tab of the sheet shows.
-std::wstring TabTitle(HWND tabs, int index) {
-    wchar_t text[128] = {};
-    TCITEMW item = {};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 127;
-    SendMessageW(tabs, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
-    return text;
-}
-
 // Runs beside the thread that shows the sheet: saves a picture of every page (and on the printer
 // sheet of every dialog its page opens), then closes it.
 class PagePhotographer {
@@ -91,7 +80,7 @@ private:
             test::DibCapture picture = test::CaptureWindow(frame);  // the sheet with its tabs and buttons
             const std::wstring path = folder_ + L"\\page" + std::to_wstring(page + 1) + L".png";
             if (picture && picture.SavePng(path.c_str())) {
-                OutLine(L"page " + std::to_wstring(page + 1) + L" (" + TabTitle(tabs, page) + L") saved as " + path);
+                OutLine(L"page " + std::to_wstring(page + 1) + L" (" + test::TabTitle(frame, page) + L") saved as " + path);
                 ++saved_;
             }
         }

@@ -264,12 +264,8 @@ DeviceOptions QueryDeviceOptions(HANDLE printer, const ModelEntry& model, const 
     }
     if (asked)
         *asked = report.answered;
-    StoreDeviceOptions(printer, name.c_str(), result);
+    WriteStoredOptions(printer, name.c_str(), IniPathForOptions(), result.deviceOption, result.sourceOption);
     return result;
-}
-
-void StoreDeviceOptions(HANDLE printer, const wchar_t* printerName, const DeviceOptions& options) {
-    WriteStoredOptions(printer, printerName, IniPathForOptions(), options.deviceOption, options.sourceOption);
 }
 
 std::string AnsiName(const wchar_t* printerName) {

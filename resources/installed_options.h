@@ -92,9 +92,6 @@ struct OptionQuery {
 DeviceOptions QueryDeviceOptions(HANDLE printer, const ModelEntry& model, const OptionQuery& query,
                                  bool* asked = nullptr);
 
-// Stores options read from a data file after the page's own query (the printer data and the INI).
-void StoreDeviceOptions(HANDLE printer, const wchar_t* printerName, const DeviceOptions& options);
-
 // The ANSI form of a printer name for the modules.
 std::string AnsiName(const wchar_t* printerName);
 

@@ -6,3 +6,6 @@
 
 /* Writes the printer's section of the data file at path; returns non-zero when written. */
 int WriteOptionData(const CompanionFiles* files, const char* path, const char* printer);
+
+/* Logs one call: its name, the printer and the answer. */
+void LogOptionCall(const CompanionFiles* files, const char* call, const char* printer, int answer);

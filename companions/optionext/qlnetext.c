@@ -29,12 +29,6 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     return TRUE;
 }
 
-static void Log2(const char* call, const char* printer, int answer) {
-    char line[512];
-    snprintf(line, sizeof line, "%s printer=%s answer=%d", call, printer ? printer : "(null)", answer);
-    CompanionLog(&files, line);
-}
-
 static void DataFile(char* path, int size) {
     CompanionRead(&files, "DataFile", defaultDataFile, path, size);
 }
@@ -46,19 +40,19 @@ static int ScriptedRead(const char* call, const char* printer) {
         DataFile(path, sizeof path);
         WriteOptionData(&files, path, printer);
     }
-    Log2(call, printer, answer);
+    LogOptionCall(&files, call, printer, answer);
     return answer;
 }
 
 __declspec(dllexport) int WINAPI IsValidPort(const char* printer) {
     int answer = CompanionReadInt(&files, "ValidPort", 1);
-    Log2("IsValidPort", printer, answer);
+    LogOptionCall(&files, "IsValidPort", printer, answer);
     return answer;
 }
 
 __declspec(dllexport) int WINAPI GetNetextCapability(const char* printer) {
     int answer = CompanionReadInt(&files, "Capability", 1);
-    Log2("GetNetextCapability", printer, answer);
+    LogOptionCall(&files, "GetNetextCapability", printer, answer);
     return answer;
 }
 
@@ -87,6 +81,6 @@ __declspec(dllexport) int WINAPI GetDataFileName(const char* printer, char* buff
         else
             strcpy(buffer, path);
     }
-    Log2("GetDataFileName", printer, reported);
+    LogOptionCall(&files, "GetDataFileName", printer, reported);
     return reported;
 }

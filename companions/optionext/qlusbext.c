@@ -22,15 +22,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     return TRUE;
 }
 
-static void Log2(const char* call, const char* printer, int answer) {
-    char line[512];
-    snprintf(line, sizeof line, "%s printer=%s answer=%d", call, printer ? printer : "(null)", answer);
-    CompanionLog(&files, line);
-}
-
 __declspec(dllexport) int WINAPI ReadPrinterOptionUSB(const char* printer) {
     int answer = CompanionReadInt(&files, "Answer", 1);
-    Log2("ReadPrinterOptionUSB", printer, answer);
+    LogOptionCall(&files, "ReadPrinterOptionUSB", printer, answer);
     return answer;
 }
 
@@ -41,6 +35,6 @@ __declspec(dllexport) int WINAPI ReadPrinterOptionUSB2(const char* printer) {
         strncat(path, "\\QLUSBEXT.DAT", MAX_PATH - 1 - strlen(path));
         WriteOptionData(&files, path, printer);
     }
-    Log2("ReadPrinterOptionUSB2", printer, answer);
+    LogOptionCall(&files, "ReadPrinterOptionUSB2", printer, answer);
     return answer;
 }

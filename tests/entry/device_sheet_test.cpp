@@ -347,17 +347,6 @@ bool RecordOpen(HWND, const wchar_t* address) {
     return true;
 }
 
-std::wstring TabTitle(HWND frame, int index) {
-    HWND tabs = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETTABCONTROL, 0, 0));
-    wchar_t text[128] = {};
-    TCITEMW item = {};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 128;
-    SendMessageW(tabs, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
-    return text;
-}
-
 // The document sheet's support page comes from the module the capability file names, from the
 // driver's folder; its button opens the address of the model's section.
 TEST_F(DeviceSheet, SupportPageJoinsTheDocumentSheetWhenItsModuleLoads) {
