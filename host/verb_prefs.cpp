@@ -21,39 +21,24 @@ namespace {
 constexpr VerbOption kPrefsOptions[] = {{L"set", true},  {L"in", true},   {L"out", true},
                                         {L"png", true},  {L"cancel", false}, {L"printer-sheet", false}};
 
-// A dialog the sheet's thread shows over the frame: a visible top-level dialog window other than
-// the frame.
-struct DialogSearch {
-    HWND frame;
-    HWND found;
-};
-BOOL CALLBACK FindOpenDialog(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<DialogSearch*>(param);
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (window != search->frame && IsWindowVisible(window) && wcscmp(name, L"#32770") == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The printer sheet's dialogs, opened from their buttons on the page: the picture's name, the
-// button, and for the About box the double click with Ctrl and Shift on its version line.
+// button, a control the dialog has, and for the About box the double click with Ctrl and Shift
+// on its version line.
 struct SheetDialogShot {
     const wchar_t* name;
     int button;
+    int control;
     bool internalVersion;
 };
 constexpr SheetDialogShot kPrinterSheetDialogs[] = {
-    {L"environment", 440, false},
-    {L"option", 443, false},
-    {L"about", 442, true},
+    {L"environment.png", 440, 1731, false},
+    {L"option.png", 443, 3512, false},
+    {L"about.png", 442, 1812, true},
 };
 constexpr int kAboutVersionLine = 1812;
 
-// Runs beside the thread that shows the sheet: saves a picture of every page (and on the printer
-// sheet of every dialog its page opens), then closes it.
+// Runs beside the thread that shows the sheet: saves a picture of every page (the dialogs the
+// printer sheet's page opens, the watermark dialogs of the document sheet), then closes it.
 class PagePhotographer {
 public:
     PagePhotographer(std::wstring folder, bool cancel, bool printerSheet)
@@ -85,35 +70,92 @@ private:
             }
         }
         if (printerSheet_)
-            PhotographDialogs(frame);
+            PhotographPrinterSheetDialogs(frame);
+        else
+            PhotographWatermarkDialogs(frame);
         PostMessageW(frame, PSM_PRESSBUTTON, cancel_ ? PSBTN_CANCEL : PSBTN_OK, 0);
     }
 
-    void PhotographDialogs(HWND frame) {
+    // A shown window of the sheet's thread that has a control of this id; null after 5 s.
+    HWND WaitForDialogWith(int control) const {
+        struct Search {
+            int control;
+            HWND found;
+        } search = {control, nullptr};
+        for (int i = 0; i < 100 && !search.found; ++i) {
+            Sleep(50);
+            EnumThreadWindows(
+                sheetThread_,
+                [](HWND w, LPARAM p) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(p);
+                    if (IsWindowVisible(w) && GetDlgItem(w, s->control))
+                        s->found = w;
+                    return s->found == nullptr;
+                },
+                reinterpret_cast<LPARAM>(&search));
+        }
+        return search.found;
+    }
+
+    void Save(HWND window, const wchar_t* name) {
+        Sleep(300);  // let the dialog paint
+        test::DibCapture picture = test::CaptureWindow(window);
+        const std::wstring path = folder_ + L"\\" + name;
+        if (picture && picture.SavePng(path.c_str())) {
+            OutLine(std::wstring(name) + L" saved as " + path);
+            ++saved_;
+        }
+    }
+
+    // The watermark dialog of the Job options tab with its first watermark selected, and that
+    // watermark in the editor; both are cancelled again.
+    void PhotographWatermarkDialogs(HWND frame) {
+        constexpr int kWatermarkButton = 270, kList = 911, kEdit = 915, kEditorText = 1011;
+        SendMessageW(frame, PSM_SETCURSEL, 1, 0);
+        HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0));
+        HWND button = page ? GetDlgItem(page, kWatermarkButton) : nullptr;
+        if (!button || !IsWindowEnabled(button))
+            return;
+        PostMessageW(page, WM_COMMAND, MAKEWPARAM(kWatermarkButton, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        HWND dialog = WaitForDialogWith(kList);
+        if (!dialog)
+            return;
+        HWND list = GetDlgItem(dialog, kList);
+        if (SendMessageW(list, LB_GETCOUNT, 0, 0) > 1) {
+            SendMessageW(list, LB_SETCURSEL, 1, 0);
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        }
+        Save(dialog, L"watermark.png");
+        if (IsWindowEnabled(GetDlgItem(dialog, kEdit))) {
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kEdit, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, kEdit)));
+            if (HWND editor = WaitForDialogWith(kEditorText)) {
+                Save(editor, L"watermark-editor.png");
+                PostMessageW(editor, WM_COMMAND, IDCANCEL, 0);
+                for (int i = 0; i < 100 && IsWindow(editor); ++i)
+                    Sleep(50);
+            }
+        }
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        for (int i = 0; i < 100 && IsWindow(dialog); ++i)
+            Sleep(50);
+    }
+
+    // Each dialog of the printer sheet's page whose button is there, then cancelled again.
+    void PhotographPrinterSheetDialogs(HWND frame) {
         HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0));
         for (const SheetDialogShot& shot : kPrinterSheetDialogs) {
-            HWND button = GetDlgItem(page, shot.button);
+            HWND button = page ? GetDlgItem(page, shot.button) : nullptr;
             if (!button || !IsWindowVisible(button) || !IsWindowEnabled(button))
                 continue;
             PostMessageW(page, WM_COMMAND, MAKEWPARAM(shot.button, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-            DialogSearch search = {frame, nullptr};
-            for (int i = 0; i < 100 && !search.found; ++i) {
-                Sleep(50);
-                EnumThreadWindows(sheetThread_, FindOpenDialog, reinterpret_cast<LPARAM>(&search));
-            }
-            if (!search.found)
+            HWND dialog = WaitForDialogWith(shot.control);
+            if (!dialog)
                 continue;
-            Sleep(300);
             if (shot.internalVersion)
-                ShowInternalVersion(search.found);
-            test::DibCapture picture = test::CaptureWindow(search.found);
-            const std::wstring path = folder_ + L"\\" + shot.name + L".png";
-            if (picture && picture.SavePng(path.c_str())) {
-                OutLine(std::wstring(shot.name) + L" dialog saved as " + path);
-                ++saved_;
-            }
-            PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            for (int i = 0; i < 100 && IsWindow(search.found); ++i)
+                ShowInternalVersion(dialog);
+            Save(dialog, shot.name);
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            for (int i = 0; i < 100 && IsWindow(dialog); ++i)
                 Sleep(50);
         }
     }
@@ -126,7 +168,6 @@ private:
         const LPARAM at = MAKELPARAM((line.left + line.right) / 2, (line.top + line.bottom) / 2);
         SendMessageW(about, WM_LBUTTONDBLCLK, MK_LBUTTON | MK_CONTROL | MK_SHIFT, at);
         UpdateWindow(about);
-        Sleep(200);
     }
 
     std::wstring folder_;
@@ -199,8 +240,9 @@ const Verb kPrefsVerb = {
     L"prints the fields that differ from the printer's default record (--out writes the record).\n"
     L"--printer-sheet opens the printer sheet (installed options) through the common property-sheet\n"
     L"host instead. --png DIR runs without a user: every page is selected in turn and saved as\n"
-    L"DIR\\pageN.png, then OK (or --cancel) closes the sheet; on the printer sheet the dialogs its page\n"
-    L"opens are saved too (environment.png, option.png, about.png with the internal version shown).\n",
+    L"DIR\\pageN.png, the watermark dialog and its editor as DIR\\watermark.png and\n"
+    L"DIR\\watermark-editor.png (on the printer sheet the dialogs of its page: environment.png,\n"
+    L"option.png, about.png with the internal version shown), then OK (or --cancel) closes the sheet.\n",
     kPrefsOptions,
     1,
     1,

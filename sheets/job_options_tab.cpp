@@ -15,6 +15,7 @@
 #include "model/paper_tables.h"
 #include "model/record_rules.h"
 #include "resources/resource_lookup.h"
+#include "sheets/dialogs/watermark_dlg.h"
 #include "sheets/job_options_values.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
@@ -634,6 +635,8 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
     case kUserAuthButton:
         return OnUserAuthentication(page, c), true;
     case kWatermarkButton:
+        OpenWatermarkDialog(page, c);
+        return true;
     case kOverlayButton:
     case kFontSubstButton:
     case kAdvancedButton:
