@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -84,9 +85,70 @@ struct PageState : DialogState {
     std::vector<OptionRow> rows;  // the printer's option list from the last query
 };
 
-// Enables a control while the sheet may change the printer.
+// The rows of the units column, top to bottom as the template has them.
+constexpr int kUnitRows[] = {kDuplexBox,      kFeederBox,   kHardDiskBox,   kCardAuthBox,   kCardOnly,
+                             kCardOrPassword, kFinisherBox, kSecondTrayBox, kExtraSourceBox};
+constexpr int kUnitsGroup = 410;
+
+// Whether the model has the row: units it hides and sources it lacks have none.
+bool HasRow(const SheetContext& c, int id) {
+    const UserDefaults& ud = c.model.userDefaults;
+    switch (id) {
+    case kDuplexBox:
+        return !ud.UDHideDuplex;
+    case kHardDiskBox:
+        return !ud.UDHideHDD;
+    case kCardAuthBox:
+    case kCardOnly:
+    case kCardOrPassword:
+        return !ud.UDHideHDD || ud.UDHdd;  // card authentication needs the disk
+    case kFinisherBox:
+        return c.model.info.wModelID != kModelWithoutFinisher;
+    case kSecondTrayBox:
+        return SourceIndexOfId(c.model.info, kSecondTraySource) >= 0;
+    case kExtraSourceBox:
+        return SourceIndexOfId(c.model.info, kExtraSource) >= 0;
+    default:
+        return true;
+    }
+}
+
+// Enables a control of a row the model has while the sheet may change the printer.
 void Enable(HWND page, const SheetContext& c, int id, bool on) {
-    EnableControl(page, id, on && c.canEdit);
+    EnableControl(page, id, on && c.canEdit && HasRow(c, id));
+}
+
+RECT RectIn(HWND page, int id) {
+    RECT r = {};
+    GetWindowRect(GetDlgItem(page, id), &r);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The rows the model has close up from the top of the column, and the group ends below the last.
+void LayOutUnits(HWND page, const SheetContext& c) {
+    RECT slots[std::size(kUnitRows)];
+    for (size_t i = 0; i < std::size(kUnitRows); ++i)
+        slots[i] = RectIn(page, kUnitRows[i]);
+    const RECT lastSlot = slots[std::size(kUnitRows) - 1];
+    const RECT group = RectIn(page, kUnitsGroup);
+    const LONG margin = group.bottom - lastSlot.bottom;
+    size_t next = 0;
+    for (int id : kUnitRows) {
+        HWND control = GetDlgItem(page, id);
+        if (!HasRow(c, id)) {
+            ShowEnable(page, id, false);
+            continue;
+        }
+        const RECT at = RectIn(page, id);
+        SetWindowPos(control, nullptr, at.left, slots[next].top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ++next;
+    }
+    if (next == 0)
+        return;
+    const LONG bottom = slots[next - 1].bottom + margin;
+    SetWindowPos(GetDlgItem(page, kUnitsGroup), nullptr, 0, 0, group.right - group.left, bottom - group.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int MostTrays(const SheetContext& c) {
@@ -122,15 +184,12 @@ void Fill(Dialog& d) {
     SheetContext* c = d.context;
     PageState* state = &d.State<PageState>();
     const PrivateSettings& p = c->currentRecord->priv;
-    const UserDefaults& ud = c->model.userDefaults;
     const auto device = static_cast<uint16_t>(p.DeviceOption);
     const auto source = static_cast<uint16_t>(p.SourceOption);
     SetDlgItemInt(page, kTrayEdit, static_cast<UINT>(OptionalTrays(source) + 1), FALSE);
     SetCheck(page, kDuplexBox, device & option::kDuplexUnit);
-    ShowControl(page, kDuplexBox, !ud.UDHideDuplex);
     SetCheck(page, kFeederBox, device & option::kFeeder);
     SetCheck(page, kHardDiskBox, device & option::kHardDisk);
-    ShowControl(page, kHardDiskBox, !ud.UDHideHDD);
     const bool hardDisk = device & option::kHardDisk;
     SetCheck(page, kCardAuthBox, hardDisk && (device & option::kCardAuth));
     Enable(page, *c, kCardAuthBox, hardDisk);
@@ -142,15 +201,10 @@ void Fill(Dialog& d) {
     const bool environment = p.EnableEnv != 0;
     ShowControl(page, kEnvironmentButton, environment);
     Enable(page, *c, kEnvironmentButton, environment);
-    // The two source boxes belong to models whose source list has their sources.
-    const bool secondTray = SourceIndexOfId(c->model.info, kSecondTraySource) >= 0;
-    const bool extraSource = SourceIndexOfId(c->model.info, kExtraSource) >= 0;
     SetCheck(page, kSecondTrayBox, source & kSourceTray2);
-    ShowControl(page, kSecondTrayBox, secondTray);
-    Enable(page, *c, kSecondTrayBox, secondTray);
+    Enable(page, *c, kSecondTrayBox, true);
     SetCheck(page, kExtraSourceBox, source & kSourceExtra);
-    ShowControl(page, kExtraSourceBox, extraSource);
-    Enable(page, *c, kExtraSourceBox, extraSource);
+    Enable(page, *c, kExtraSourceBox, true);
     for (int id : {int{kQueryGroup}, int{kOptionList}, int{kQueryButton}})
         ShowControl(page, id, state->network.loaded());
     Enable(page, *c, kQueryButton, state->serves);
@@ -171,8 +225,7 @@ std::unique_ptr<DialogState> NewState(Dialog& d) {
 void Init(Dialog& d) {
     HWND page = d.window;
     SheetContext* c = d.context;
-    if (c->model.info.wModelID == kModelWithoutFinisher)
-        ShowEnable(page, kFinisherBox, false);
+    LayOutUnits(page, *c);
     SendDlgItemMessageW(page, kTraySpin, UDM_SETRANGE32, 1, MostTrays(*c));
     SendDlgItemMessageW(page, kTrayEdit, EM_LIMITTEXT, 1, 0);
     HWND list = GetDlgItem(page, kOptionList);

@@ -187,6 +187,43 @@ TEST_F(DeviceSheet, UnitsFollowTheirConsequencesOnThePage) {
     EXPECT_EQ(Stored(kMono4530).deviceOption, 0x0Bu) << "Cancel stores nothing";
 }
 
+// The rows of units a model has, closed up: what it hides or cannot have takes no room.
+TEST_F(DeviceSheet, PageShowsTheUnitsTheModelCanHave) {
+    struct Case {
+        const wchar_t* driver;
+        bool duplex, disk, card, finisher;
+    } cases[] = {
+        {kMono2410, true, false, false, false},  // hides the disk; no finisher on model 0
+        {kColor4235, false, true, true, true},   // built-in duplex unit
+        {kMono4530, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.driver)));
+        UniquePrinter printer = OpenPrinterByName(Name(c.driver), PRINTER_ALL_ACCESS);
+        DEVICEPROPERTYHEADER h = {sizeof h, 0, printer.get(), Name(c.driver)};
+        SheetHost host(DrvDevicePropertySheets);
+        ASSERT_EQ(host.Init(&h), 1);
+        ASSERT_NE(host.Show(), nullptr);
+        HWND page = host.Page(0);
+        EXPECT_EQ(IsShown(page, kDuplexBox), c.duplex);
+        EXPECT_EQ(IsShown(page, kHardDiskBox), c.disk);
+        EXPECT_EQ(IsShown(page, kCardAuthBox), c.card);
+        EXPECT_EQ(IsShown(page, kFinisherBox), c.finisher);
+        EXPECT_TRUE(IsShown(page, kFeederBox));
+        RECT feeder = {}, group = {};
+        GetWindowRect(GetDlgItem(page, kFeederBox), &feeder);
+        GetWindowRect(GetDlgItem(page, 410), &group);
+        EXPECT_LT(feeder.bottom, group.bottom) << "the group holds its rows";
+        if (!c.duplex) {
+            RECT trays = {};
+            GetWindowRect(GetDlgItem(page, kTrayEdit), &trays);
+            EXPECT_LT(feeder.top - trays.bottom, 2 * (feeder.bottom - feeder.top)) << "the feeder moves up";
+        }
+        host.Press(PSBTN_CANCEL);
+        host.Destroy();
+    }
+}
+
 TEST_F(DeviceSheet, PrinterQueryThroughTheNetworkModuleFillsThePage) {
     ASSERT_TRUE(CopyFileW(OutputFile(L"QLNETEXT.DLL").c_str(), data_->Path(L"QLNETEXT.DLL").c_str(), FALSE));
     const std::wstring ini = data_->Path(L"QLNETEXT.INI");
