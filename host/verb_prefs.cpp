@@ -69,10 +69,12 @@ private:
                 ++saved_;
             }
         }
-        if (printerSheet_)
+        if (printerSheet_) {
             PhotographPrinterSheetDialogs(frame);
-        else
+        } else {
             PhotographWatermarkDialogs(frame);
+            PhotographFontAndOverlayDialogs(frame);
+        }
         PostMessageW(frame, PSM_PRESSBUTTON, cancel_ ? PSBTN_CANCEL : PSBTN_OK, 0);
     }
 
@@ -140,6 +142,46 @@ private:
             Sleep(50);
     }
 
+    // Opens a door of the Job options tab; the dialog that has the control, or null when the door
+    // is hidden or disabled for this printer.
+    HWND OpenDoor(HWND frame, int door, int control) {
+        SendMessageW(frame, PSM_SETCURSEL, 1, 0);
+        HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0));
+        HWND button = page ? GetDlgItem(page, door) : nullptr;
+        if (!button || !IsWindowVisible(button) || !IsWindowEnabled(button))
+            return nullptr;
+        PostMessageW(page, WM_COMMAND, MAKEWPARAM(door, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        return WaitForDialogWith(control);
+    }
+
+    void Dismiss(HWND dialog) {
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        for (int i = 0; i < 100 && IsWindow(dialog); ++i)
+            Sleep(50);
+    }
+
+    // The font dialog with its first face selected, and the overlay dialog with its definition
+    // dialog, where the printer has them; all cancelled again.
+    void PhotographFontAndOverlayDialogs(HWND frame) {
+        constexpr int kFontDoor = 441, kFaceList = 1622, kOverlayDoor = 271, kDefinedList = 1321, kDefine = 1322,
+                      kDefinitionList = 1411;
+        if (HWND fonts = OpenDoor(frame, kFontDoor, kFaceList)) {
+            Save(fonts, L"fonts.png");
+            Dismiss(fonts);
+        }
+        if (HWND overlays = OpenDoor(frame, kOverlayDoor, kDefinedList)) {
+            Save(overlays, L"overlay.png");
+            PostMessageW(overlays, WM_COMMAND, MAKEWPARAM(kDefine, BN_CLICKED), 0);
+            if (HWND define = WaitForDialogWith(kDefinitionList)) {
+                Save(define, L"overlay-define.png");
+                PostMessageW(define, WM_COMMAND, IDOK, 0);
+                for (int i = 0; i < 100 && IsWindow(define); ++i)
+                    Sleep(50);
+            }
+            Dismiss(overlays);
+        }
+    }
+
     // Each dialog of the printer sheet's page whose button is there, then cancelled again.
     void PhotographPrinterSheetDialogs(HWND frame) {
         HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0));
@@ -154,9 +196,7 @@ private:
             if (shot.internalVersion)
                 ShowInternalVersion(dialog);
             Save(dialog, shot.name);
-            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            for (int i = 0; i < 100 && IsWindow(dialog); ++i)
-                Sleep(50);
+            Dismiss(dialog);
         }
     }
 
@@ -241,8 +281,10 @@ const Verb kPrefsVerb = {
     L"--printer-sheet opens the printer sheet (installed options) through the common property-sheet\n"
     L"host instead. --png DIR runs without a user: every page is selected in turn and saved as\n"
     L"DIR\\pageN.png, the watermark dialog and its editor as DIR\\watermark.png and\n"
-    L"DIR\\watermark-editor.png (on the printer sheet the dialogs of its page: environment.png,\n"
-    L"option.png, about.png with the internal version shown), then OK (or --cancel) closes the sheet.\n",
+    L"DIR\\watermark-editor.png, the font and overlay dialogs where the printer has them as\n"
+    L"DIR\\fonts.png, DIR\\overlay.png and DIR\\overlay-define.png (on the printer sheet the dialogs of\n"
+    L"its page: environment.png, option.png, about.png with the internal version shown), then OK\n"
+    L"(or --cancel) closes the sheet.\n",
     kPrefsOptions,
     1,
     1,

@@ -19,6 +19,8 @@
 #include "sheets/job_options_values.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
+#include "sheets/dialogs/font_dlg.h"
+#include "sheets/dialogs/overlay_dlg.h"
 #include "sheets/preview_feed.h"
 #include "sheets/settings_conflict.h"
 #include "sheets/tab_pages.h"
@@ -638,7 +640,11 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
         OpenWatermarkDialog(page, c);
         return true;
     case kOverlayButton:
+        OpenOverlayDialog(page, c);
+        return true;
     case kFontSubstButton:
+        OpenFontDialog(page, c);
+        return true;
     case kAdvancedButton:
     case kJobInfoButton:
     case kSpareButton:

@@ -11,6 +11,7 @@
 #include "platform/spooler.h"
 #include "resources/driver_resources.h"
 #include "resources/resource_modules.h"
+#include "sheets/overlay_list.h"
 #include "sheets/sheet_ui.h"
 #include "sheets/watermark_list.h"
 
@@ -20,11 +21,10 @@ namespace {
 SheetListLoader g_listLoader = nullptr;
 
 bool LoadListsFromStores(SheetContext* c) {
-    // The overlay definitions are read by their store; until it exists the sheet starts with an
-    // empty overlay list.
     if (!LoadWatermarkList(&c->watermarks, c->model.userDefaults, Module().userIniPath))
         return false;
-    RecordListInit(&c->overlays, sizeof(RecordLink));
+    if (LoadOverlayDefinitions(c) != 0)
+        return false;
     if (c->model.info.dwCaps & Cap::ResidentFont) {
         InitFontSubstitutions(&c->fontSubst, c->printer, c->model);
         LoadFontSubstitutions(&c->fontSubst);  // without a font table the list stays empty
