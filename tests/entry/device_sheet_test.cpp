@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +64,21 @@ protected:
     static SheetContext* ContextOfHost(const SheetHost& host) {
         return reinterpret_cast<SheetContext*>(host.info().UserData);
     }
+    // The printer sheet of a sample printer through the test host, shown; null (and a failure)
+    // when it does not open. The printer stays open as long as the fixture.
+    std::unique_ptr<SheetHost> ShowPrinterSheet(const wchar_t* driver) {
+        printer_ = OpenPrinterByName(Name(driver), PRINTER_ALL_ACCESS);
+        header_ = {sizeof header_, 0, printer_.get(), Name(driver)};
+        auto host = std::make_unique<SheetHost>(DrvDevicePropertySheets);
+        if (host->Init(&header_) != 1 || !host->Show()) {
+            ADD_FAILURE() << "the printer sheet of " << testing::PrintToString(std::wstring(driver)) << " did not open";
+            return nullptr;
+        }
+        return host;
+    }
+
+    UniquePrinter printer_;
+    DEVICEPROPERTYHEADER header_ = {};
     StoredOptions Stored(const wchar_t* driver) {
         UniquePrinter printer = OpenPrinterByName(Name(driver));
         return ReadStoredOptions(printer.get(), Name(driver), nullptr);
@@ -199,11 +215,9 @@ TEST_F(DeviceSheet, PageShowsTheUnitsTheModelCanHave) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.driver)));
-        UniquePrinter printer = OpenPrinterByName(Name(c.driver), PRINTER_ALL_ACCESS);
-        DEVICEPROPERTYHEADER h = {sizeof h, 0, printer.get(), Name(c.driver)};
-        SheetHost host(DrvDevicePropertySheets);
-        ASSERT_EQ(host.Init(&h), 1);
-        ASSERT_NE(host.Show(), nullptr);
+        std::unique_ptr<SheetHost> shown = ShowPrinterSheet(c.driver);
+        ASSERT_TRUE(shown);
+        SheetHost& host = *shown;
         HWND page = host.Page(0);
         EXPECT_EQ(IsShown(page, kDuplexBox), c.duplex);
         EXPECT_EQ(IsShown(page, kHardDiskBox), c.disk);
@@ -231,11 +245,9 @@ TEST_F(DeviceSheet, PrinterQueryThroughTheNetworkModuleFillsThePage) {
     // The quiet query at the sheet's start declines; the button asks again.
     std::ofstream(ini.c_str(), std::ios::binary) << "[Script]\nRead=0\n[Options]\nInstalled=71\n"
                                                  << "Paper Trays=Tray 2, Tray 3, Tray 4\n";
-    UniquePrinter printer = OpenPrinterByName(Name(kMono4530), PRINTER_ALL_ACCESS);
-    DEVICEPROPERTYHEADER h = {sizeof h, 0, printer.get(), Name(kMono4530)};
-    SheetHost host(DrvDevicePropertySheets);
-    ASSERT_EQ(host.Init(&h), 1);
-    ASSERT_NE(host.Show(), nullptr);
+    std::unique_ptr<SheetHost> shown = ShowPrinterSheet(kMono4530);
+    ASSERT_TRUE(shown);
+    SheetHost& host = *shown;
     HWND page = host.Page(0);
     ASSERT_TRUE(IsShown(page, kQueryButton));
     ASSERT_TRUE(IsEnabledControl(page, kQueryButton));
@@ -267,11 +279,9 @@ EnvironmentFigures ShortOfMemory() {
 
 TEST_F(DeviceSheet, EnvironmentDialogJudgesTheFiguresAndCancelPutsTheValuesBack) {
     SetEnvironmentMeasureForTesting(ShortOfMemory);
-    UniquePrinter printer = OpenPrinterByName(Name(kMono4530), PRINTER_ALL_ACCESS);
-    DEVICEPROPERTYHEADER h = {sizeof h, 0, printer.get(), Name(kMono4530)};
-    SheetHost host(DrvDevicePropertySheets);
-    ASSERT_EQ(host.Init(&h), 1);
-    ASSERT_NE(host.Show(), nullptr);
+    std::unique_ptr<SheetHost> shown = ShowPrinterSheet(kMono4530);
+    ASSERT_TRUE(shown);
+    SheetHost& host = *shown;
     HWND page = host.Page(0);
     ASSERT_TRUE(IsShown(page, kEnvironmentButton)) << "the model checks the printing environment";
     const SettingsRecord& r = *ContextOfHost(host)->currentRecord;
@@ -302,11 +312,9 @@ TEST_F(DeviceSheet, EnvironmentDialogJudgesTheFiguresAndCancelPutsTheValuesBack)
 }
 
 TEST_F(DeviceSheet, OptionSwitchDialogEditsItsSwitch) {
-    UniquePrinter printer = OpenPrinterByName(Name(kMono4530), PRINTER_ALL_ACCESS);
-    DEVICEPROPERTYHEADER h = {sizeof h, 0, printer.get(), Name(kMono4530)};
-    SheetHost host(DrvDevicePropertySheets);
-    ASSERT_EQ(host.Init(&h), 1);
-    ASSERT_NE(host.Show(), nullptr);
+    std::unique_ptr<SheetHost> shown = ShowPrinterSheet(kMono4530);
+    ASSERT_TRUE(shown);
+    SheetHost& host = *shown;
     const SettingsRecord& r = *ContextOfHost(host)->currentRecord;
     ASSERT_EQ(r.priv.wOption3500, 0);
     for (int button : {IDCANCEL, IDOK}) {
@@ -358,11 +366,9 @@ TEST_F(DeviceSheet, AboutShowsTheVersionAndTheGestureTheInternalVersion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.driver)));
-        UniquePrinter printer = OpenPrinterByName(Name(c.driver), PRINTER_ALL_ACCESS);
-        DEVICEPROPERTYHEADER h = {sizeof h, 0, printer.get(), Name(c.driver)};
-        SheetHost host(DrvDevicePropertySheets);
-        ASSERT_EQ(host.Init(&h), 1);
-        ASSERT_NE(host.Show(), nullptr);
+        std::unique_ptr<SheetHost> shown = ShowPrinterSheet(c.driver);
+        ASSERT_TRUE(shown);
+        SheetHost& host = *shown;
         const AboutSeen seen = OpenAbout(host.Page(0), {MK_CONTROL, MK_SHIFT, MK_CONTROL | MK_SHIFT});
         EXPECT_EQ(seen.title, L"About");
         EXPECT_EQ(seen.printer, L"Printer: " + std::wstring(c.driver));
