@@ -189,11 +189,11 @@ void Fill(Dialog& d) {
     SetDlgItemInt(page, kTrayEdit, static_cast<UINT>(OptionalTrays(source) + 1), FALSE);
     SetCheck(page, kDuplexBox, device & option::kDuplexUnit);
     SetCheck(page, kFeederBox, device & option::kFeeder);
-    SetCheck(page, kHardDiskBox, device & option::kHardDisk);
     const bool hardDisk = device & option::kHardDisk;
-    SetCheck(page, kCardAuthBox, hardDisk && (device & option::kCardAuth));
-    Enable(page, *c, kCardAuthBox, hardDisk);
     const bool card = hardDisk && (device & option::kCardAuth);
+    SetCheck(page, kHardDiskBox, hardDisk);
+    SetCheck(page, kCardAuthBox, card);
+    Enable(page, *c, kCardAuthBox, hardDisk);
     CheckRadioButton(page, kCardOnly, kCardOrPassword, (device & option::kCardOrPassword) ? kCardOrPassword : kCardOnly);
     Enable(page, *c, kCardOnly, card);
     Enable(page, *c, kCardOrPassword, card);
