@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "platform/escape_seam.h"
-#include "platform/help_seam.h"
 #include "platform/unique.h"
-#include "resources/resource_lookup.h"
-#include "sheets/page_frame.h"
+#include "sheets/dialog_frame.h"
+#include "sheets/dialog_kit.h"
 
 namespace qelt {
 namespace {
@@ -23,22 +23,18 @@ constexpr UINT kDoneText = 8903;
 constexpr UINT kDoneCaption = 8904;
 constexpr UINT kSwatchResourceType = 1000;
 
-struct ControlText {
-    int control;
-    UINT string;
+// Texts and popup help of the dialog's controls.
+const ControlRow kControls[] = {
+    {kCaptionText, 8901, 8901},
+    {kPrintButton, 8902, 8902},
+    {IDCANCEL, 2211},
 };
-constexpr ControlText kTexts[] = {{kCaptionText, 8901}, {kPrintButton, 8902}, {IDCANCEL, 2211}};
-constexpr DWORD kHelpTopics[] = {kCaptionText, 8901, kPrintButton, 8902, 0};
-constexpr UINT kSwatchNames[] = {8800, 8801};
+constexpr StringItem kSwatchNames[] = {{0, 8800}, {1, 8801}};
 
-struct DialogState {
-    SheetContext* context;
-    UniqueGdi<HBRUSH> background;
+// The dialog's background: the button face, deleted with the dialog.
+struct SwatchState : DialogState {
+    UniqueGdi<HBRUSH> background{CreateSolidBrush(GetSysColor(COLOR_BTNFACE))};
 };
-
-DialogState* State(HWND dlg) {
-    return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dlg, DWLP_USER));
-}
 
 // The record of a swatch page: one portrait page on the default paper from the default source,
 // nothing laid out, finished, scaled, marked or overlaid.
@@ -82,68 +78,56 @@ bool SendPieces(HDC dc, const std::vector<char>& data) {
     return true;
 }
 
-void SetTexts(HWND dlg, const SheetContext& c) {
-    SetWindowTextW(dlg, LoadLanguageText(c.stringModule, kTitle).c_str());
-    for (const ControlText& t : kTexts)
-        if (HWND control = GetDlgItem(dlg, t.control))
-            SetWindowTextW(control, LoadLanguageText(c.stringModule, t.string).c_str());
-    HWND list = GetDlgItem(dlg, kSwatchList);
-    for (UINT name : kSwatchNames)
-        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadLanguageText(c.stringModule, name).c_str()));
+void OnInit(Dialog& d) {
+    HWND list = GetDlgItem(d.window, kSwatchList);
+    for (const StringItem& name : kSwatchNames)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(StringText(d.strings, name.string).c_str()));
     SendMessageW(list, LB_SETCURSEL, 0, 0);
 }
 
-void OnPrint(HWND dlg, const SheetContext& c) {
-    const LRESULT position = SendDlgItemMessageW(dlg, kSwatchList, LB_GETCURSEL, 0, 0);
-    if (position == LB_ERR)
+void OnPrint(Dialog& d) {
+    const LRESULT position = SendDlgItemMessageW(d.window, kSwatchList, LB_GETCURSEL, 0, 0);
+    if (position == LB_ERR || !d.context)
         return;
-    if (!PrintColourSwatch(c, SwatchId(c, static_cast<int>(position))))
+    if (!PrintColourSwatch(*d.context, SwatchId(*d.context, static_cast<int>(position))))
         return;
-    MessageBoxW(dlg, LoadLanguageText(c.stringModule, kDoneText).c_str(),
-                LoadLanguageText(c.stringModule, kDoneCaption).c_str(), MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(d.window, StringText(d.strings, kDoneText).c_str(), StringText(d.strings, kDoneCaption).c_str(),
+                MB_OK | MB_ICONINFORMATION);
 }
 
-void OpenPopupHelp(int control) {
-    const DWORD topic = HelpTopicOf(kHelpTopics, control);
-    if (!topic || !HelpEnabled() || !SheetHelpFile()[0])
-        return;
-    const std::wstring popup = std::wstring(SheetHelpFile()) + L">popup";
-    OpenHtmlHelp(GetDesktopWindow(), popup.c_str(), kHelpContext, topic);
+bool OnCommand(Dialog& d, int id, int code, LPARAM) {
+    if (id != kPrintButton || code != BN_CLICKED)
+        return false;
+    OnPrint(d);
+    return true;
 }
+
+bool OnMessage(Dialog& d, UINT message, WPARAM, LPARAM, INT_PTR* result) {
+    if (message != WM_CTLCOLORDLG)
+        return false;
+    *result = reinterpret_cast<INT_PTR>(d.State<SwatchState>().background.get());
+    return true;
+}
+
+std::unique_ptr<DialogState> NewState(Dialog&) {
+    return std::make_unique<SwatchState>();
+}
+
+// The dialog changes nothing in the record: Cancel has nothing to put back.
+const DialogSpec kSwatchDialog = {
+    .kind = DialogKind::kModal,
+    .templateId = kTemplate,
+    .title = kTitle,
+    .controls = kControls,
+    .flags = kModalNoSnapshot,
+    .newState = NewState,
+    .init = OnInit,
+    .command = OnCommand,
+    .message = OnMessage,
+};
 
 INT_PTR CALLBACK ColourSwatchDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
-    DialogState* s = State(dlg);
-    switch (message) {
-    case WM_INITDIALOG:
-        s = reinterpret_cast<DialogState*>(lParam);
-        SetWindowLongPtrW(dlg, DWLP_USER, lParam);
-        SetTexts(dlg, *s->context);
-        ApplyHelpSwitch(dlg);
-        return TRUE;
-    case WM_CTLCOLORDLG:
-        return s ? reinterpret_cast<INT_PTR>(s->background.get()) : FALSE;
-    case WM_HELP: {
-        const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-        if (info->iContextType == HELPINFO_WINDOW)
-            OpenPopupHelp(info->iCtrlId);
-        return TRUE;
-    }
-    case WM_COMMAND:
-        if (!s)
-            return FALSE;
-        switch (LOWORD(wParam)) {
-        case kPrintButton:
-            OnPrint(dlg, *s->context);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dlg, IDCANCEL);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    default:
-        return FALSE;
-    }
+    return FrameMessage(dlg, message, wParam, lParam, kSwatchDialog);
 }
 
 }  // namespace
@@ -176,8 +160,7 @@ bool PrintColourSwatch(const SheetContext& c, int swatchId, const wchar_t* outpu
 }
 
 void RunColourSwatchDialog(HWND page, SheetContext* c) {
-    DialogState state{c, UniqueGdi<HBRUSH>(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)))};
-    DialogFromModule(c->dialogModule, kTemplate, page, ColourSwatchDlgProc, reinterpret_cast<LPARAM>(&state));
+    RunFrameDialog(page, kSwatchDialog, ColourSwatchDlgProc, {.context = c});
 }
 
 }  // namespace qelt

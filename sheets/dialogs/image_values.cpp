@@ -260,33 +260,6 @@ SamplePicture ColourSample(const PrivateSettings& p) {
     }
 }
 
-void RestoreImageFields(SettingsRecord* record, const SettingsRecord& defaults) {
-    PrivateSettings& p = record->priv;
-    const PrivateSettings& d = defaults.priv;
-    record->dm.dmColor = defaults.dm.dmColor;
-    p.Dizaling = d.Dizaling;
-    p.Darkness = d.Darkness;
-    p.Contrast = d.Contrast;
-    p.fColor = d.fColor;
-    p.wColorPrint = d.wColorPrint;
-    p.wAutoColorMode = d.wAutoColorMode;
-    p.wColorAutoFlag = d.wColorAutoFlag;
-    p.wColorManualFlag = d.wColorManualFlag;
-    p.halftone = d.halftone;
-    p.coloradjust = d.coloradjust;
-    p.coloradjustOpt = d.coloradjustOpt;
-    p.wColorAdjustSub1 = d.wColorAdjustSub1;
-    p.wColorAdjustSub2 = d.wColorAdjustSub2;
-    p.ColorDarkness = d.ColorDarkness;
-    p.ColorContrast = d.ColorContrast;
-    p.wBlackFinishFlags = d.wBlackFinishFlags;
-    p.wBlackFinishMode = d.wBlackFinishMode;
-    p.wBlackFinishKind = d.wBlackFinishKind;
-    p.wRopMultiColor = d.wRopMultiColor;
-    p.fOverPrint = d.fOverPrint;
-    p.wImageFlag = d.wImageFlag;
-}
-
 // --- Printer colour settings -----------------------------------------------------------------
 
 PrinterColourSettings ReadPrinterColourSettings(const IniFile& file) {

@@ -127,9 +127,6 @@ SamplePicture BlackAndWhiteSample(const PrivateSettings& priv, int dpi);
 // neutral.
 SamplePicture ColourSample(const PrivateSettings& priv);
 
-// The Image tab's fields of a record as another record has them (the tab's defaults).
-void RestoreImageFields(SettingsRecord* record, const SettingsRecord& defaults);
-
 // --- Printer colour settings -----------------------------------------------------------------
 
 constexpr int kMaxColourSettings = 100;  // of each table in the list
