@@ -31,6 +31,8 @@ const ControlRow kControls[] = {
 };
 constexpr StringItem kSwatchNames[] = {{0, 8800}, {1, 8801}};
 
+const wchar_t* g_output = nullptr;
+
 // The dialog's background: the button face, deleted with the dialog.
 struct SwatchState : DialogState {
     UniqueGdi<HBRUSH> background{CreateSolidBrush(GetSysColor(COLOR_BTNFACE))};
@@ -89,7 +91,7 @@ void OnPrint(Dialog& d) {
     const LRESULT position = SendDlgItemMessageW(d.window, kSwatchList, LB_GETCURSEL, 0, 0);
     if (position == LB_ERR || !d.context)
         return;
-    if (!PrintColourSwatch(*d.context, SwatchId(*d.context, static_cast<int>(position))))
+    if (!PrintColourSwatch(*d.context, SwatchId(*d.context, static_cast<int>(position)), g_output))
         return;
     MessageBoxW(d.window, StringText(d.strings, kDoneText).c_str(), StringText(d.strings, kDoneCaption).c_str(),
                 MB_OK | MB_ICONINFORMATION);
@@ -161,6 +163,10 @@ bool PrintColourSwatch(const SheetContext& c, int swatchId, const wchar_t* outpu
 
 void RunColourSwatchDialog(HWND page, SheetContext* c) {
     RunFrameDialog(page, kSwatchDialog, ColourSwatchDlgProc, {.context = c});
+}
+
+void SetSwatchOutputForTesting(const wchar_t* output) {
+    g_output = output;
 }
 
 }  // namespace qelt

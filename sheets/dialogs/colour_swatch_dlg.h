@@ -26,4 +26,7 @@ bool PrintColourSwatch(const SheetContext& context, int swatchId, const wchar_t*
 // Runs the dialog modally with the page as owner.
 void RunColourSwatchDialog(HWND page, SheetContext* context);
 
+// Test seam: the file the dialog's jobs go to (null: the printer's port).
+void SetSwatchOutputForTesting(const wchar_t* output);
+
 }  // namespace qelt

@@ -22,6 +22,8 @@
 #include "sheets/sheet_context.h"
 #include "tests/entry/driver_calls_fixture.h"
 #include "tests/support/dib_capture.h"
+#include "tests/support/modal_script.h"
+#include "tests/support/paths.h"
 #include "tests/support/recorded_job_calls.h"
 #include "tests/support/sheet_host.h"
 
@@ -317,6 +319,52 @@ TEST_F(ImageSheet, SwatchReachesAPrinterDc) {
     const std::string printed = FileBytes(output);
     EXPECT_NE(printed.find(swatch.substr(0, 200)), std::string::npos) << "the data's start, unchanged";
     EXPECT_NE(printed.find(swatch.substr(swatch.size() - 200)), std::string::npos) << "and its end";
+}
+
+// The dialog from the tab's button: the swatch list, Print with the information box only when the
+// job went through, Cancel. (The dialog is saved as colour_swatch.png in the build folder.)
+TEST_F(ImageSheet, SwatchDialogPrintsAndConfirms) {
+    HWND page = Open(kColor4235, DefaultRecordOf(kColor4235));
+    ASSERT_TRUE(page);
+    auto calls = std::make_unique<RecordedJobCalls>();
+    const std::wstring output = data_->Path(L"dialog.prn");
+    SetSwatchOutputForTesting(output.c_str());
+    std::wstring title, items, box;
+    ModalScript script({
+        [&](HWND dialog) {
+            wchar_t text[64] = {};
+            GetWindowTextW(dialog, text, 64);
+            title = text;
+            HWND list = GetDlgItem(dialog, 1511);
+            for (int i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
+                wchar_t item[64] = {};
+                SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item));
+                items += item + std::wstring(L";");
+            }
+            CaptureWindow(dialog).SavePng((BuildDir() + L"\\colour_swatch.png").c_str());
+            SendMessageW(list, LB_SETCURSEL, 1, 0);
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(1512, BN_CLICKED), 0);
+        },
+        [&](HWND messageBox) {
+            box = StaticTexts(messageBox);
+            Press(messageBox, IDOK);
+        },
+        [&](HWND dialog) {
+            calls.reset();  // the recorder gives back the calls it replaced first
+            calls = std::make_unique<RefusingCalls>();
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(1512, BN_CLICKED), 0);
+        },
+        [&](HWND dialog) {
+            EXPECT_EQ(GetDlgItem(dialog, 1511) != nullptr, true) << "no box after a failed job";
+            Press(dialog, IDCANCEL);
+        },
+    });
+    ClickButton(page, 380);
+    SetSwatchOutputForTesting(nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(title, L"Color Swatch");
+    EXPECT_EQ(items, L"RGB color swatch page;CMYK color swatch page;");
+    EXPECT_NE(box.find(L"sent to the printer"), std::wstring::npos) << testing::PrintToString(box);
 }
 
 // --- The platform's sheet host ------------------------------------------------------------------
