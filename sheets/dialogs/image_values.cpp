@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "model/capability_files.h"
+#include "model/data_values.h"
 #include "model/ini_file.h"
 #include "model/model_environment.h"
 #include "platform/unique.h"
@@ -14,16 +15,6 @@ namespace qelt {
 namespace {
 
 constexpr int16_t kNeutralBlackTone = 128;
-
-int HexDigit(wchar_t c) {
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
 
 uint8_t* TableData(PrivateSettings* priv, ColourTable table) {
     return table == ColourTable::A ? priv->bColorTableA : priv->bColorTableB;
