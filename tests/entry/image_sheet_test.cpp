@@ -171,6 +171,24 @@ TEST_F(ImageSheet, SliderEditsHoldTheLimitsAsTheyAreTyped) {
     EXPECT_EQ(Priv().ColorDarkness, 0);
 }
 
+TEST_F(ImageSheet, DefaultsBringBackTheTonesAndTheirSliders) {
+    SettingsRecord in = DefaultRecordOf(kColor4235);
+    in.priv.wAutoColorMode = 0;
+    HWND page = Open(kColor4235, in);
+    ASSERT_TRUE(page);
+    Type(page, 352, L"30");
+    Type(page, 357, L"-20");
+    ClickButton(page, 20);
+    PumpMessages(10);
+    // The sample model's user defaults: colour darkness 0, contrast +5 (its CustomFile).
+    EXPECT_EQ(Priv().ColorDarkness, 0);
+    EXPECT_EQ(Priv().ColorContrast, 5);
+    EXPECT_EQ(ControlText(page, 352), L"0");
+    EXPECT_EQ(ControlText(page, 357), L"5");
+    EXPECT_EQ(SendDlgItemMessageW(page, 353, TBM_GETPOS, 0, 0), 50);
+    EXPECT_EQ(SendDlgItemMessageW(page, 358, TBM_GETPOS, 0, 0), 55);
+}
+
 TEST_F(ImageSheet, BlackAndWhiteStoresDarknessAndFallsBackFromOutOfRange) {
     SettingsRecord in = DefaultRecordOf(kColor4235);
     in.priv.wColorPrint = 0;
