@@ -79,6 +79,8 @@ protected:
     SettingsRecord out_ = {};
 };
 
+std::string FileBytes(const std::wstring& path);
+
 int DifferentPixels(const DibCapture& a, const DibCapture& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height())
         return -1;
@@ -228,6 +230,31 @@ TEST_F(ImageSheet, PrinterColourSettingsFillTheListAndTheCommittedTables) {
     EXPECT_EQ(out_.priv.wColorTableBCount, 24);
     EXPECT_EQ(out_.priv.bColorTableA[0], 0xEE);
     EXPECT_EQ(out_.priv.bColorTableA[24], ColourCheckByte(out_.priv.bColorTableA, 24));
+}
+
+TEST_F(ImageSheet, ColourMatchingCommitsTheModelsColourBalanceFiles) {
+    SettingsRecord in = DefaultRecordOf(kColor4235);
+    in.priv.wAutoColorMode = 0;
+    HWND page = Open(kColor4235, in);
+    ASSERT_TRUE(page);
+    ClickButton(page, 342);
+    ASSERT_TRUE(IsEnabledControl(page, 346));
+    HWND list = GetDlgItem(page, 346);
+    SendMessageW(list, CB_SETCURSEL, 1, 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(346, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    EXPECT_EQ(Priv().coloradjustOpt, 1);
+    host_->Press(PSBTN_OK);
+    host_->SetResult(CPSUI_OK);
+    host_->Destroy();
+    // Vivid: the "Vivid" profile for table A and the "Light" one for table B, 48 bytes each.
+    const std::string vivid = FileBytes(data_->Path(L"QELTCMVI.BIN"));
+    const std::string light = FileBytes(data_->Path(L"QELTCMLT.BIN"));
+    ASSERT_EQ(vivid.size(), 48u);
+    EXPECT_EQ(out_.priv.wColorTableACount, 48);
+    EXPECT_EQ(out_.priv.wColorTableBCount, 48);
+    EXPECT_EQ(std::memcmp(out_.priv.bColorTableA, vivid.data(), 48), 0);
+    EXPECT_EQ(std::memcmp(out_.priv.bColorTableB, light.data(), 48), 0);
+    EXPECT_EQ(out_.priv.bColorTableA[48], ColourCheckByte(out_.priv.bColorTableA, 48));
 }
 
 TEST_F(ImageSheet, WithoutColourSettingsTheSwatchChoiceFallsBack) {
