@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include "host/printer_description_file.h"
+#include "platform/font_module_path.h"
 #include "platform/profile.h"
 #include "platform/spooler.h"
 #include "ticket/provider_registration.h"
@@ -65,16 +67,33 @@ std::wstring PrinterDriverDirectory() {
     return dir;
 }
 
-bool InstallDriverPackage(const DriverPackage& p, const std::wstring& sourceDir, std::wstring* error) {
+DriverPackage WithPrinterDescription(const DriverPackage& package, const std::wstring& dir,
+                                     std::vector<std::wstring>* notes) {
+    if (_wcsicmp(package.dataFile.c_str(), kFontModuleName) != 0)
+        return package;
+    std::wstring error;
+    const std::wstring description = WritePrinterDescriptionFile(dir, package.driverName, notes, &error);
+    if (description.empty()) {
+        notes->push_back(L"no printer description: " + error);
+        return package;
+    }
+    DriverPackage described = package;
+    described.dataFile = description;
+    described.dependentFiles.push_back(kFontModuleName);
+    return described;
+}
+
+bool InstallDriverPackage(const DriverPackage& package, const std::wstring& sourceDir, std::wstring* error,
+                          std::vector<std::wstring>* notes) {
     std::wstring dir = PrinterDriverDirectory();
     if (dir.empty()) {
         *error = ErrorText(L"GetPrinterDriverDirectoryW", GetLastError());
         return false;
     }
-    std::vector<std::wstring> files = {p.driverFile, p.configFile};
-    if (!p.dataFile.empty())
-        files.push_back(p.dataFile);
-    files.insert(files.end(), p.dependentFiles.begin(), p.dependentFiles.end());
+    std::vector<std::wstring> files = {package.driverFile, package.configFile};
+    if (!package.dataFile.empty())
+        files.push_back(package.dataFile);
+    files.insert(files.end(), package.dependentFiles.begin(), package.dependentFiles.end());
     for (const std::wstring& file : files) {
         std::wstring from = sourceDir + L"\\" + file, to = dir + L"\\" + file;
         if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
@@ -82,6 +101,8 @@ bool InstallDriverPackage(const DriverPackage& p, const std::wstring& sourceDir,
             return false;
         }
     }
+    std::vector<std::wstring> ownNotes;
+    const DriverPackage p = WithPrinterDescription(package, dir, notes ? notes : &ownNotes);
     // The dependent-file list is a double-NUL-terminated list of bare names.
     std::wstring dependents;
     for (const std::wstring& file : p.dependentFiles)

@@ -30,8 +30,17 @@ std::vector<SamplePrinter> ReadSamplePrinters(const std::wstring& iniPath);
 std::wstring PrinterDriverDirectory();
 
 // Copies the package's files from sourceDir, adds the driver and registers its print ticket
-// provider. On failure returns false with a message in *error.
-bool InstallDriverPackage(const DriverPackage& package, const std::wstring& sourceDir, std::wstring* error);
+// provider. On failure returns false with a message in *error. What the installation had to
+// leave out or change (of the printer description) is added to *notes when given.
+bool InstallDriverPackage(const DriverPackage& package, const std::wstring& sourceDir, std::wstring* error,
+                          std::vector<std::wstring>* notes = nullptr);
+
+// The package as the spooler gets it: a font module as data file is replaced by the model's
+// printer description written into dir (where the package's files were copied), and the font
+// module joins the dependent files. A description that cannot be written leaves the package as
+// it is, with the reason in *notes.
+DriverPackage WithPrinterDescription(const DriverPackage& package, const std::wstring& dir,
+                                     std::vector<std::wstring>* notes);
 
 // Where the spooler keeps an installed driver file (the version-3 folder of the driver directory).
 std::wstring InstalledDriverFile(const std::wstring& name);
