@@ -150,7 +150,15 @@ bool AddPrinterForDriver(const std::wstring& printerName, const std::wstring& dr
         return false;
     }
     ClosePrinter(h);
+    MakeDefaultWhenNone(printerName);
     return true;
+}
+
+bool MakeDefaultWhenNone(const std::wstring& printerName) {
+    DWORD chars = 0;
+    if (GetDefaultPrinterW(nullptr, &chars) || GetLastError() == ERROR_INSUFFICIENT_BUFFER)
+        return false;
+    return SetDefaultPrinterW(printerName.c_str()) != FALSE;
 }
 
 bool DeletePrinterByName(const std::wstring& printerName) {

@@ -45,8 +45,12 @@ DriverPackage WithPrinterDescription(const DriverPackage& package, const std::ws
 // Where the spooler keeps an installed driver file (the version-3 folder of the driver directory).
 std::wstring InstalledDriverFile(const std::wstring& name);
 
-// Adds a printer on "FILE:" for an installed driver, replacing a printer of that name.
+// Adds a printer on "FILE:" for an installed driver, replacing a printer of that name. As on
+// Windows, the first printer of a machine without a default printer becomes the default.
 bool AddPrinterForDriver(const std::wstring& printerName, const std::wstring& driverName, std::wstring* error);
+
+// Makes the printer the default when the machine has none; true when it did.
+bool MakeDefaultWhenNone(const std::wstring& printerName);
 
 // Deletes a printer by name; false when there is none or it cannot be deleted.
 bool DeletePrinterByName(const std::wstring& printerName);
