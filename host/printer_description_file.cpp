@@ -34,18 +34,19 @@ bool WriteTextFile(const std::wstring& path, const std::string& text) {
            written == text.size();
 }
 
-std::wstring WritePrinterDescriptionFile(const std::wstring& dir, const std::wstring& driverName,
-                                         std::vector<std::wstring>* notes, std::wstring* error) {
+std::wstring WritePrinterDescriptionFile(const std::wstring& modelDir, const std::wstring& outDir,
+                                         const std::wstring& driverName, std::vector<std::wstring>* notes,
+                                         std::wstring* error) {
     PrinterDescription description;
-    if (!DescribeDriverModel(dir, driverName, &description, error))
+    if (!DescribeDriverModel(modelDir, driverName, &description, error))
         return {};
-    const std::wstring name = PrinterDescriptionFileName(driverName.c_str());
-    if (!WriteTextFile(dir + L"\\" + name, description.text)) {
-        *error = L"cannot write " + dir + L"\\" + name + L", error " + std::to_wstring(GetLastError());
+    const std::wstring path = outDir + L"\\" + PrinterDescriptionFileName(driverName.c_str());
+    if (!WriteTextFile(path, description.text)) {
+        *error = L"cannot write " + path + L", error " + std::to_wstring(GetLastError());
         return {};
     }
     notes->insert(notes->end(), description.notes.begin(), description.notes.end());
-    return name;
+    return path;
 }
 
 }  // namespace qelt

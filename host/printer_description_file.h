@@ -16,10 +16,12 @@ namespace qelt {
 bool DescribeDriverModel(const std::wstring& dir, const std::wstring& driverName, PrinterDescription* out,
                          std::wstring* error);
 
-// Writes the description into dir under its file name and returns that name; empty (with the
-// reason in *error) when it cannot be written. Items left out are added to *notes.
-std::wstring WritePrinterDescriptionFile(const std::wstring& dir, const std::wstring& driverName,
-                                         std::vector<std::wstring>* notes, std::wstring* error);
+// Writes the description of the model in modelDir into outDir under its file name and returns
+// the file's full path; empty (with the reason in *error) when it cannot be written. Items left
+// out are added to *notes.
+std::wstring WritePrinterDescriptionFile(const std::wstring& modelDir, const std::wstring& outDir,
+                                         const std::wstring& driverName, std::vector<std::wstring>* notes,
+                                         std::wstring* error);
 
 // Writes text to a file; false when it cannot.
 bool WriteTextFile(const std::wstring& path, const std::string& text);

@@ -31,13 +31,20 @@ std::wstring DirectoryOf(const std::wstring& path) {
 int RunPpd(const ParsedArgs& args) {
     std::wstring folder, driverName, error;
     if (const std::wstring* from = args.Value(L"from")) {
-        // A sample printer of a package folder, before it is installed.
+        // A printer of a driver package folder, before it is installed; named as the install verb
+        // names it.
         folder = *from;
-        for (const SamplePrinter& sample : ReadSamplePrinters(folder + L"\\printers.ini"))
+        const std::wstring inf = folder + L"\\QELT.INF";
+        const std::wstring beside = folder + L"\\printers.ini";
+        std::vector<SamplePrinter> printers;
+        if (!ReadSamplePrinters(inf, GetFileAttributesW(beside.c_str()) != INVALID_FILE_ATTRIBUTES ? beside : SampleNamesFile(),
+                                &printers, &error))
+            return Fail(kExitFailed, error);
+        for (const SamplePrinter& sample : printers)
             if (sample.printerName == args.positional[0])
                 driverName = sample.package.driverName;
         if (driverName.empty())
-            return Fail(kExitFailed, L"no sample printer " + args.positional[0] + L" in " + folder + L"\\printers.ini");
+            return Fail(kExitFailed, L"no printer " + args.positional[0] + L" in the driver package " + inf);
     } else {
         PrinterLink printer;
         if (!OpenPrinterLink(args.positional[0], false, &printer, &error))
@@ -70,7 +77,7 @@ const Verb kPpdVerb = {
     L"it for Wine's graphics path: papers with sizes and printable areas, sources, media, two-sided\n"
     L"printing and resolutions, read from the installed model description files. Without --out it\n"
     L"goes to standard output; what had to be left out is named on standard error. --from FOLDER\n"
-    L"describes a sample printer of FOLDER\\printers.ini from the data files there instead.\n",
+    L"describes a printer of the driver package FOLDER\\QELT.INF from the data files there instead.\n",
     kPpdOptions,
     1,
     1,

@@ -22,6 +22,17 @@ constexpr VerbOption kPrefsOptions[] = {{L"set", true},  {L"in", true},   {L"out
                                         {L"png", true},  {L"cancel", false}, {L"printer-sheet", false}};
 
 // Runs beside the thread that shows the sheet: saves a picture of every page, then closes it.
+// The title a tab of the sheet shows.
+std::wstring TabTitle(HWND tabs, int index) {
+    wchar_t text[128] = {};
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 127;
+    SendMessageW(tabs, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
 class PagePhotographer {
 public:
     PagePhotographer(std::wstring folder, bool cancel)
@@ -48,7 +59,7 @@ private:
             test::DibCapture picture = test::CaptureWindow(frame);  // the sheet with its tabs and buttons
             const std::wstring path = folder_ + L"\\page" + std::to_wstring(page + 1) + L".png";
             if (picture && picture.SavePng(path.c_str())) {
-                OutLine(L"page " + std::to_wstring(page + 1) + L" saved as " + path);
+                OutLine(L"page " + std::to_wstring(page + 1) + L" (" + TabTitle(tabs, page) + L") saved as " + path);
                 ++saved_;
             }
         }

@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 failed=0 checked=0
 while IFS= read -r printer; do
     file="$work/$(echo "$printer" | tr -c 'A-Za-z0-9\n' '_').ppd"
-    if ! "$WINE64" "$build/out/qelthost.exe" ppd "$printer" --from "Z:${build//\//\\}\\out" --out "Z:${file//\//\\}" >/dev/null; then
+    if ! "$WINE64" "$build/out/qelthost.exe" ppd "$printer" --from "Z:${build//\//\\}\\out\\package" --out "Z:${file//\//\\}" >/dev/null; then
         echo "FAIL $printer: no description written"
         failed=$((failed + 1))
         continue
