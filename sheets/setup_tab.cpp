@@ -149,7 +149,7 @@ void FillCoverCaption(HWND page, const SheetContext& c) {
     std::wstring caption;
     if (c.currentPrivate->CoverPrint)
         caption = LoadLanguageText(c.stringModule, kIdsCover) + L" : " +
-                  LoadLanguageText(c.stringModule, CoverSourceNameId(c.currentPrivate->Source_Cover, c.model.info.dwCaps));
+                  LoadLanguageText(c.stringModule, SourceNameIdOf(c.model.info, c.currentPrivate->Source_Cover));
     SetDlgItemTextW(page, kCoverCaption, caption.c_str());
 }
 
