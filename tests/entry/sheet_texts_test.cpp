@@ -68,17 +68,6 @@ protected:
         host.Press(PSBTN_CANCEL);
         host.Destroy();
     }
-
-    static std::wstring TabTitle(HWND frame, int index) {
-        HWND tabs = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETTABCONTROL, 0, 0));
-        wchar_t text[128] = {};
-        TCITEMW item = {};
-        item.mask = TCIF_TEXT;
-        item.pszText = text;
-        item.cchTextMax = ARRAYSIZE(text);
-        SendMessageW(tabs, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
-        return text;
-    }
 };
 
 UniqueModule DataModule(const wchar_t* name) {
