@@ -35,6 +35,8 @@ extern const Verb kPreviewVerb;
 extern const Verb kPrintVerb;
 extern const Verb kWatermarksVerb;
 extern const Verb kPpdVerb;
+extern const Verb kOverlaysVerb;
+extern const Verb kFontsVerb;
 
 // Shared by the verbs and the demo.
 
