@@ -35,6 +35,7 @@ struct FrameWindow {
     Launch* launch = nullptr;                  // modal dialogs
     std::unique_ptr<SettingsRecord> snapshot;  // modal dialogs: the record as it was at the start
     bool filling = false;
+    bool keepSettingList = false;  // a refill after a selection keeps the selector as it is
     ArrowMemory arrows;
 };
 
@@ -364,9 +365,26 @@ bool OnCommand(FrameWindow* fw, WPARAM wParam, LPARAM lParam) {
     }
     if (d.spec->command && d.spec->command(d, id, code, lParam))
         return true;
-    if (code != BN_CLICKED && code != 0)
+    if (d.isPage && d.context && id == kSettingList) {
+        if (code == CBN_SELCHANGE && SelectSetting(d.window, d.context)) {
+            fw->keepSettingList = true;
+            Refill(d);
+            fw->keepSettingList = false;
+        }
+        return true;
+    }
+    if (code != BN_CLICKED)
         return false;
     switch (id) {
+        case kSettingSave:
+        case kSettingDelete:
+            if (!d.isPage || !d.context)
+                return false;
+            if (id == kSettingSave)
+                SaveSetting(d.window, d.context);
+            else
+                DeleteSetting(d.window, d.context);
+            return true;
         case kDefaultsButton:
             RestoreDefaults(d, false);
             return true;
@@ -549,8 +567,11 @@ void Refill(Dialog& d) {
         for (const ControlRow& row : d.spec->controls)
             if (row.bind.kind != Bind::kNone)
                 ShowBound(d, row);
-    if (d.isPage && d.context)
+    if (d.isPage && d.context) {
+        if (!fw->keepSettingList)
+            FillSettingList(d.window, d.context, (d.spec->flags & kVerifySetting) != 0);
         FillLinkLine(d);
+    }
     DisableReadOnly(d);
     fw->filling = false;
 }

@@ -121,6 +121,7 @@ enum class DialogKind : uint8_t { kPage, kModal };
 enum DialogFlag : uint32_t {
     kDropLinkFontOnLeave = 0x1,  // pages: the link font goes when the page is left
     kModalNoSnapshot = 0x2,      // modal: Cancel leaves the record as the dialog left it
+    kVerifySetting = 0x4,        // pages: the driver setting selector checks the record against its entry
 };
 
 struct DialogSpec {

@@ -28,6 +28,9 @@ enum GroupSource : int {
 // setting only when it was saved with the paper group.
 void RestoreGroup(SheetContext* context, SettingsGroup group, int source);
 
+// The group's fields alone, written into record (the sheet's lists stay as they are).
+void ApplyGroupTo(const SheetContext& context, SettingsRecord* record, SettingsGroup group, int source);
+
 // Every group from the user defaults, in restore order, and then the overlay mode.
 void RestoreAllDefaults(SheetContext* context);
 

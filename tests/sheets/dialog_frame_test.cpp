@@ -8,15 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "model/setting_store.h"
 #include "resources/resource_modules.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
 #include "sheets/settings_groups.h"
 #include "tests/sheets/conflict_fixture.h"
+#include "tests/sheets/frame_fixture.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/paths.h"
@@ -26,72 +29,7 @@ namespace {
 
 using test::ModalScript;
 
-enum : int {
-    kLabel = 1010,
-    kBit = 1001,
-    kInverted = 1002,
-    kPortrait = 1003,
-    kLandscape = 1004,
-    kCopies = 1005,
-    kCopiesArrows = 1006,
-    kWidth = 1007,
-    kWidthArrows = 1008,
-    kTray = 1009,
-};
-
-const ControlRow kControls[] = {
-    {kLabel, 2207, 5027},
-    {kBit, 0, 5160, true, BitOf(QELT_FIELD(priv.BlankPaper_Skip), 1)},
-    {kInverted, 0, 0, true, InvertedBitOf(QELT_FIELD(dm.dmFields), DM_SCALE)},
-    {kPortrait, 0, 0, true, RadioOf(QELT_FIELD(dm.dmOrientation), DMORIENT_PORTRAIT, kBindPaper)},
-    {kLandscape, 0, 0, true, RadioOf(QELT_FIELD(dm.dmOrientation), DMORIENT_LANDSCAPE, kBindPaper)},
-    {kCopies, 0, 0, true, NumberOf(QELT_FIELD(dm.dmCopies), 1, 999, 4120, kCopiesArrows)},
-    {kWidth, 0, 0, true, LengthOf(QELT_FIELD(priv.wCustomWidth), 900, 3000, 4120, kWidthArrows)},
-    {kTray, 0, 0, true, ItemDataOf(QELT_FIELD(priv.OutputBin))},
-    {kSettingList, 0, 0, true},
-    {kDefaultsButton, 0, 0, true},
-    {kAllDefaultsButton, 0, 0, true},
-};
-
-constexpr StringItem kTrays[] = {{0, 4500}, {1, 4501}, {17, 4502}};
-
-int g_fills = 0;
-
-void FillFixture(Dialog& d) {
-    ++g_fills;
-    FillStringList(d.window, kTray, d.strings, kTrays, 0);
-    if (HWND list = GetDlgItem(d.window, kSettingList); list && !SendMessageW(list, CB_GETCOUNT, 0, 0)) {
-        for (const wchar_t* name : {L"Defaults", L"Modified", L"Saved"})
-            SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    }
-}
-
-const DialogSpec kFixturePage = {
-    .kind = DialogKind::kPage,
-    .templateId = 900,
-    .topic = 5173,
-    .controls = kControls,
-    .group = SettingsGroup::kJobOptions,
-    .fill = FillFixture,
-};
-
-const DialogSpec kFixtureDialog = {
-    .kind = DialogKind::kModal,
-    .templateId = 901,
-    .title = 3804,
-    .topic = 5173,
-    .controls = kControls,
-    .group = SettingsGroup::kJobOptions,
-    .fill = FillFixture,
-};
-
-INT_PTR CALLBACK FixturePageProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return FrameMessage(w, m, wp, lp, kFixturePage);
-}
-
-INT_PTR CALLBACK FixtureDialogProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return FrameMessage(w, m, wp, lp, kFixtureDialog);
-}
+using namespace test::frame_fixture;
 
 std::vector<std::pair<SettingsGroup, int>> g_restored;
 void RecordRestore(SettingsGroup group, int source) {
@@ -112,12 +50,21 @@ protected:
         record_.dm.dmFields = DM_SCALE;
         record_.priv.wCustomWidth = 2100;
         record_.priv.wDriverSettingIndex = 0;
+        wcscpy(record_.priv.szDriverName, test::kMono4530);
         UseRecord(context_.get(), &record_);
+        SetSettingFolderForTesting(data_.dir());
+        // A saved setting as the third entry of the selector.
+        const SettingIndex index = SettingIndexOfDriver(test::kMono4530);
+        if (SavedSettings(index).empty()) {
+            EnsureSettingIndex(index, L"Defaults", L"Modified");
+            RegisterSetting(index, L"Saved");
+        }
         g_restored.clear();
         SetGroupRestoreObserverForTesting(RecordRestore);
     }
     void TearDown() override {
         SetGroupRestoreObserverForTesting(nullptr);
+        SetSettingFolderForTesting({});
         context_->stringModule = nullptr;
         context_->dialogModule = nullptr;
     }
@@ -180,8 +127,9 @@ TEST_F(DialogFrameTest, EachBoundChangeStoresItsFieldAndSaysChanged) {
             EXPECT_EQ(page_.ChangedCount(), 1);
             const bool marked = !(c.paper && selection == 2);
             EXPECT_EQ(record_.priv.wDriverSettingIndex, marked ? 1 : selection);
-            if (marked)
-                EXPECT_STREQ(record_.priv.szDriverSettingName, L"Modified");
+            if (marked) {
+                EXPECT_EQ(std::wstring(record_.priv.szDriverSettingName), StringText(strings_.get(), 9606));
+            }
             page_.Close();
         }
     }
