@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "controls/job_type_dlg.h"
+#include "sheets/dialogs/job_type_dlg.h"
 #include "jobs/job_modules.h"
 #include "model/master_paper.h"
 #include "model/paper_tables.h"

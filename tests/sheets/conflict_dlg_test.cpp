@@ -1,6 +1,6 @@
 // The conflict dialog with the companion English modules, answered by a thread timer the way a
 // user would press its buttons.
-#include "sheets/conflict_dlg.h"
+#include "sheets/dialogs/conflict_dlg.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>

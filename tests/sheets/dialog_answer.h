@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sheets/conflict_dlg.h"
+#include "sheets/dialogs/conflict_dlg.h"
 
 namespace qelt::test {
 
