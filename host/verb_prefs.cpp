@@ -1,65 +1,103 @@
 // Verb prefs: the printing preferences as an application opens them (DocumentPropertiesW with a
 // prompt), or the printer sheet through the platform's common property-sheet host. --png runs
-// without a user: each page is selected in turn, saved as a picture, and the sheet is closed.
+// without a user: each page (and with --dialogs each sub-dialog) is saved as a picture, and the
+// sheet is closed.
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
 
 #include <atomic>
-#include <thread>
+#include <memory>
 
+#include "host/harness/dib_capture.h"
+#include "host/harness/sheet_driver.h"
+#include "host/harness/sheet_host.h"
 #include "host/record_view.h"
 #include "host/verbs.h"
 #include "model/record_fields.h"
 #include "platform/driver_interface.h"
-#include "tests/support/dib_capture.h"
-#include "tests/support/sheet_host.h"
 
 namespace qelt::host {
 namespace {
 
 constexpr VerbOption kPrefsOptions[] = {{L"set", true},  {L"in", true},   {L"out", true},
-                                        {L"png", true},  {L"cancel", false}, {L"printer-sheet", false}};
+                                        {L"png", true},  {L"cancel", false}, {L"printer-sheet", false},
+                                        {L"dialogs", false}};
 
-// Runs beside the thread that shows the sheet: saves a picture of every page, then closes it.
+// The sub-dialogs --dialogs photographs: the page that opens each, the button, and the picture's
+// name. A button whose dialog does not come up within a second is passed by.
+struct SubDialog {
+    const wchar_t* name;
+    int page;
+    int button;
+};
+constexpr SubDialog kSubDialogs[] = {
+    {L"setting-name", 0, 142},
+    {L"job-type", 1, 235},
+};
+
+// Runs beside the thread that shows the sheet: saves a picture of every page (and with dialogs of
+// every sub-dialog the pages open, each then cancelled), then closes the sheet.
 class PagePhotographer {
 public:
-    PagePhotographer(std::wstring folder, bool cancel)
-        : folder_(std::move(folder)), cancel_(cancel), sheetThread_(GetCurrentThreadId()) {
-        worker_ = std::thread([this] { Run(); });
-    }
-    ~PagePhotographer() { worker_.join(); }
+    PagePhotographer(std::wstring folder, bool cancel, bool dialogs)
+        : folder_(std::move(folder)),
+          cancel_(cancel),
+          dialogs_(dialogs),
+          sheetThread_(GetCurrentThreadId()),
+          driver_([this](HWND frame) { return Run(frame); }, sheetThread_, 30000) {}
     int saved() const { return saved_; }
+    void Join() { driver_.Join(); }
 
 private:
-    void Run() {
-        HWND frame = nullptr;
-        for (int i = 0; i < 600 && !frame; ++i) {
-            Sleep(50);
-            frame = test::FindSheetFrame(sheetThread_);
+    void Save(HWND window, const std::wstring& name, const wchar_t* what) {
+        test::DibCapture picture = test::CaptureWindow(window);
+        const std::wstring path = folder_ + L"\\" + name + L".png";
+        if (picture && picture.SavePng(path.c_str())) {
+            OutLine(std::wstring(what) + L" saved as " + path);
+            ++saved_;
         }
-        if (!frame)
+    }
+
+    void PhotographDialog(HWND frame, const SubDialog& sub) {
+        SendMessageW(frame, PSM_SETCURSEL, sub.page, 0);
+        HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0));
+        HWND button = GetDlgItem(page, sub.button);
+        if (!button)
             return;
+        PostMessageW(page, WM_COMMAND, MAKEWPARAM(sub.button, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        HWND dialog = test::WaitForThreadDialog(sheetThread_, frame, 1000);
+        if (!dialog)
+            return;
+        Sleep(300);  // let the dialog paint
+        Save(dialog, L"dialog-" + std::wstring(sub.name), (L"dialog " + std::wstring(sub.name)).c_str());
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        for (int i = 0; i < 40 && IsWindow(dialog); ++i)
+            Sleep(50);
+    }
+
+    bool Run(HWND frame) {
         HWND tabs = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETTABCONTROL, 0, 0));
         const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
         for (int page = 0; page < count; ++page) {
             SendMessageW(frame, PSM_SETCURSEL, page, 0);
             Sleep(300);  // let the page paint
-            test::DibCapture picture = test::CaptureWindow(frame);  // the sheet with its tabs and buttons
-            const std::wstring path = folder_ + L"\\page" + std::to_wstring(page + 1) + L".png";
-            if (picture && picture.SavePng(path.c_str())) {
-                OutLine(L"page " + std::to_wstring(page + 1) + L" saved as " + path);
-                ++saved_;
-            }
+            // The sheet with its tabs and buttons.
+            Save(frame, L"page" + std::to_wstring(page + 1), (L"page " + std::to_wstring(page + 1)).c_str());
         }
-        PostMessageW(frame, PSM_PRESSBUTTON, cancel_ ? PSBTN_CANCEL : PSBTN_OK, 0);
+        if (dialogs_)
+            for (const SubDialog& sub : kSubDialogs)
+                PhotographDialog(frame, sub);
+        test::PressSheetButton(frame, cancel_ ? PSBTN_CANCEL : PSBTN_OK);
+        return true;
     }
 
     std::wstring folder_;
     bool cancel_;
+    bool dialogs_;
     DWORD sheetThread_;
     std::atomic<int> saved_ = 0;
-    std::thread worker_;
+    test::SheetDriver driver_;
 };
 
 int PrinterSheet(const PrinterLink& printer) {
@@ -88,7 +126,7 @@ int RunPrefs(const ParsedArgs& args) {
         CreateDirectoryW(png->c_str(), nullptr);
     std::unique_ptr<PagePhotographer> photographer;
     if (png)
-        photographer = std::make_unique<PagePhotographer>(*png, args.Has(L"cancel"));
+        photographer = std::make_unique<PagePhotographer>(*png, args.Has(L"cancel"), args.Has(L"dialogs"));
     if (args.Has(L"printer-sheet")) {
         const int rc = PrinterSheet(printer);
         photographer.reset();
@@ -119,12 +157,13 @@ int RunPrefs(const ParsedArgs& args) {
 
 const Verb kPrefsVerb = {
     L"prefs",
-    L"PRINTER [--printer-sheet] [--set FIELD=VALUE ...] [--in FILE] [--out FILE] [--png DIR [--cancel]]",
+    L"PRINTER [--printer-sheet] [--set FIELD=VALUE ...] [--in FILE] [--out FILE] [--png DIR [--dialogs] [--cancel]]",
     L"Opens the printing preferences of PRINTER as an application does and, when the sheet closes,\n"
     L"prints the fields that differ from the printer's default record (--out writes the record).\n"
     L"--printer-sheet opens the printer sheet (installed options) through the common property-sheet\n"
     L"host instead. --png DIR runs without a user: every page is selected in turn and saved as\n"
-    L"DIR\\pageN.png, then OK (or --cancel) closes the sheet.\n",
+    L"DIR\\pageN.png; with --dialogs the sub-dialogs the pages open are saved too (DIR\\dialog-NAME.png,\n"
+    L"each cancelled); then OK (or --cancel) closes the sheet.\n",
     kPrefsOptions,
     1,
     1,

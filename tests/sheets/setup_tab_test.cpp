@@ -16,7 +16,7 @@
 #include "sheets/tab_pages.h"
 #include "tests/sheets/conflict_fixture.h"
 #include "tests/sheets/dialog_answer.h"
-#include "tests/support/dib_capture.h"
+#include "host/harness/dib_capture.h"
 #include "tests/support/paths.h"
 
 namespace qelt {
