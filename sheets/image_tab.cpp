@@ -1,5 +1,6 @@
 // The Image tab: colour mode, colour adjustment, halftone, dithering, darkness and contrast.
 #include "sheets/dialog_frame.h"
+#include "sheets/setting_selector.h"
 #include "sheets/tab_pages.h"
 
 namespace qelt {
@@ -35,6 +36,7 @@ const DialogSpec kImagePage = {
     .group = SettingsGroup::kImage,
     .helpButton = 50,
     .flags = kDropLinkFontOnLeave,
+    .selector = &kDriverSettingSelector,
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "sheets/job_options_values.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
+#include "sheets/setting_selector.h"
 #include "sheets/preview_feed.h"
 #include "sheets/settings_conflict.h"
 #include "sheets/tab_pages.h"
@@ -673,6 +674,7 @@ const DialogSpec kJobOptionsPage = {
     .topic = 5173,
     .controls = kControls,
     .group = SettingsGroup::kJobOptions,
+    .selector = &kDriverSettingSelector,
     .newState = NewState,
     .init = Init,
     .fill = Fill,

@@ -117,15 +117,6 @@ void MarkModified(HWND page, SheetContext* c) {
     SetSelectionName(&p, text.c_str());
 }
 
-bool PaperChangeMarksSetting(const SettingsRecord& record) {
-    const int selection = record.priv.wDriverSettingIndex;
-    return selection == kSelectionDefaults || (selection >= kFirstSavedSelection && record.priv.DriverSetting_Pinfof);
-}
-
-bool RestoreMarksSetting(const SettingsRecord& record) {
-    return record.priv.wDriverSettingIndex != kSelectionDefaults;
-}
-
 void FillSettingList(HWND page, SheetContext* c, bool verify) {
     HWND list = ListOf(page);
     if (!list || !c || !c->currentRecord)
@@ -273,5 +264,9 @@ void DeleteSetting(HWND page, SheetContext* c) {
     SendMessageW(page, DM_SETDEFID, kSettingSave, 0);
     SetFocus(GetDlgItem(page, kSettingSave));
 }
+
+const SettingSelectorHooks kDriverSettingSelector = {
+    FillSettingList, SelectSetting, SaveSetting, DeleteSetting, MarkModified,
+};
 
 }  // namespace qelt

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "sheets/dialog_frame.h"
 #include "sheets/sheet_context.h"
 
 namespace qelt {
@@ -38,10 +39,7 @@ void MarkModified(HWND page, SheetContext* context);
 // for the defaults and a setting saved with its paper group).
 bool SettingDiffers(const SheetContext& context);
 
-// Whether a change marks the setting modified: a paper-related one only while the user defaults
-// or a setting saved with its paper group are selected; a restore of defaults unless the user
-// defaults are selected.
-bool PaperChangeMarksSetting(const SettingsRecord& record);
-bool RestoreMarksSetting(const SettingsRecord& record);
+// The selector as the frame serves it on a page (DialogSpec::selector).
+extern const SettingSelectorHooks kDriverSettingSelector;
 
 }  // namespace qelt

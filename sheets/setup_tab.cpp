@@ -12,6 +12,7 @@
 #include "model/user_papers.h"
 #include "resources/resource_lookup.h"
 #include "sheets/dialog_frame.h"
+#include "sheets/setting_selector.h"
 #include "sheets/dialog_kit.h"
 #include "sheets/preview_feed.h"
 #include "sheets/printer_picture.h"
@@ -409,6 +410,7 @@ const DialogSpec kSetupPage = {
     .group = SettingsGroup::kSetup,
     .helpButton = kDuplexHelp,
     .flags = kDropLinkFontOnLeave | kVerifySetting,
+    .selector = &kDriverSettingSelector,
     .newState = NewState,
     .init = Refill,
     .fill = Fill,

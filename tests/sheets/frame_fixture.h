@@ -6,6 +6,7 @@
 
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
+#include "sheets/setting_selector.h"
 
 namespace qelt::test::frame_fixture {
 
@@ -53,6 +54,7 @@ inline const DialogSpec kFixturePage = {
     .topic = 5173,
     .controls = kControls,
     .group = SettingsGroup::kJobOptions,
+    .selector = &kDriverSettingSelector,
     .fill = FillFixture,
 };
 
