@@ -86,7 +86,7 @@ if [ -n "${QELT_BENCH_TRACE:-}" ]; then mv "$trace" "$QELT_BENCH_TRACE"; else rm
 
 echo
 echo "== first exported call in a fresh process (DocumentPropertiesW default through the spooler)"
-$pin "$WINE64" "$build/bench/first_call.exe" --install "$(echo "Z:$build/out" | tr / '\\')" >/dev/null
+$pin "$WINE64" "$build/bench/first_call.exe" --install "$(echo "Z:$build/out/package" | tr / '\\')" >/dev/null
 for round in 1 2 3; do
     $pin "$WINE64" "$build/bench/first_call.exe" --reference
     $pin "$WINE64" "$build/bench/first_call.exe" --load

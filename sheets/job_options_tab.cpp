@@ -15,9 +15,12 @@
 #include "model/paper_tables.h"
 #include "model/record_rules.h"
 #include "resources/resource_lookup.h"
+#include "sheets/dialogs/watermark_dlg.h"
 #include "sheets/job_options_values.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
+#include "sheets/dialogs/font_dlg.h"
+#include "sheets/dialogs/overlay_dlg.h"
 #include "sheets/setting_selector.h"
 #include "sheets/preview_feed.h"
 #include "sheets/settings_conflict.h"
@@ -638,8 +641,14 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
     case kUserAuthButton:
         return OnUserAuthentication(page, c), true;
     case kWatermarkButton:
+        OpenWatermarkDialog(page, c);
+        return true;
     case kOverlayButton:
+        OpenOverlayDialog(page, c);
+        return true;
     case kFontSubstButton:
+        OpenFontDialog(page, c);
+        return true;
     case kAdvancedButton:
     case kJobInfoButton:
     case kSpareButton:

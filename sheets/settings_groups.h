@@ -30,6 +30,8 @@ void RestoreGroup(SheetContext* context, SettingsGroup group, int source);
 
 // The group's fields alone, written into record (the sheet's lists stay as they are).
 void ApplyGroupTo(const SheetContext& context, SettingsRecord* record, SettingsGroup group, int source);
+// The overlay mode (print the selected overlays or not), which belongs to no group.
+void RestoreOverlayMode(SheetContext* context, int source);
 
 // Every group from the user defaults, in restore order, and then the overlay mode.
 void RestoreAllDefaults(SheetContext* context);
