@@ -13,25 +13,14 @@ int16_t Flag(uint32_t value, uint32_t bit) {
     return (value & bit) ? 1 : 0;
 }
 
-// The low nibble of dwMultiOrder as the page order key (0-3); -1 for another value.
-int PortOrderOf(uint32_t order) {
-    switch (order & 0xF) {
-        case 0x1: return 0;
-        case 0x2: return 1;
-        case 0x4: return 2;
-        case 0x8: return 3;
-        default: return -1;
-    }
-}
-
-int LandOrderOf(uint32_t order) {
-    switch (order & 0xF0000) {
-        case 0x10000: return 0;
-        case 0x20000: return 1;
-        case 0x40000: return 2;
-        case 0x80000: return 3;
-        default: return -1;
-    }
+// A page order nibble of dwMultiOrder (one bit of 0x1-0x8 at unit) as its key value 0-3; -1 for
+// another value.
+int OrderKeyOf(uint32_t order, uint32_t unit) {
+    const uint32_t nibble = (order / unit) & 0xF;
+    for (int key = 0; key < 4; ++key)
+        if (nibble == (1u << key))
+            return key;
+    return -1;
 }
 
 void CaptureModel(const SheetContext& c, ModelInfo* m) {
@@ -83,9 +72,9 @@ void CaptureSettings(const SettingsRecord& r, UserDefaults* b) {
     b->UDmultipage = p.multipage;
     b->UDdwPageBorder = p.dwPageBorder;
     b->UDdwSignature = p.dwSignature;
-    if (int port = PortOrderOf(p.dwMultiOrder); port >= 0)
+    if (int port = OrderKeyOf(p.dwMultiOrder, 0x1); port >= 0)
         b->UDmultiPort = port;
-    if (int land = LandOrderOf(p.dwMultiOrder); land >= 0)
+    if (int land = OrderKeyOf(p.dwMultiOrder, 0x10000); land >= 0)
         b->UDmultiLand = land;
     b->UD2UP = Flag(p.dwLayoutFlags, 0x20);
     b->UDRightToLeft = Flag(p.dwLayoutFlags, 0x2);

@@ -36,23 +36,12 @@ void RecordRestore(SettingsGroup group, int source) {
     g_restored.push_back({group, source});
 }
 
-class DialogFrameTest : public testing::Test {
+class DialogFrameTest : public test::frame_fixture::FramePageTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dialogs_) << "QTFRAME.DLL";
-        ASSERT_TRUE(strings_) << "QELTSENU.DLL";
-        context_->model = model_.get();
-        context_->stringModule = strings_.get();
-        context_->dialogModule = dialogs_.get();
-        context_->canEdit = 1;
-        record_ = test::PlainRecord();
-        record_.dm.dmOrientation = DMORIENT_PORTRAIT;
+        FramePageTest::SetUp();
         record_.dm.dmFields = DM_SCALE;
-        record_.priv.wCustomWidth = 2100;
         record_.priv.wDriverSettingIndex = 0;
-        wcscpy(record_.priv.szDriverName, test::kMono4530);
-        UseRecord(context_.get(), &record_);
-        SetSettingFolderForTesting(data_.dir());
         // A saved setting as the third entry of the selector.
         const SettingIndex index = SettingIndexOfDriver(test::kMono4530);
         if (SavedSettings(index).empty()) {
@@ -64,19 +53,8 @@ protected:
     }
     void TearDown() override {
         SetGroupRestoreObserverForTesting(nullptr);
-        SetSettingFolderForTesting({});
-        context_->stringModule = nullptr;
-        context_->dialogModule = nullptr;
+        FramePageTest::TearDown();
     }
-    void OpenPage() { ASSERT_TRUE(page_.Open(dialogs_.get(), 900, FixturePageProc, reinterpret_cast<LPARAM>(context_.get()))); }
-
-    test::DataSet data_;
-    test::ConflictModel model_{test::kMono4530};
-    UniqueResourceModule dialogs_{LoadResourceModule(test::OutputFile(L"..\\tests\\sheet_fixtures\\QTFRAME.DLL").c_str())};
-    UniqueResourceModule strings_{LoadResourceModule(test::OutputFile(L"QELTSENU.DLL").c_str())};
-    std::unique_ptr<SheetContext> context_ = std::make_unique<SheetContext>();
-    SettingsRecord record_ = {};
-    test::PageHarness page_;
 };
 
 TEST_F(DialogFrameTest, BoundControlsShowTheRecordAndLabelsTheirStrings) {

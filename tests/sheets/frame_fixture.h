@@ -1,12 +1,23 @@
 // The frame's fixture dialogs of QTFRAME.DLL described on the frame: page 900 and modal dialog
-// 901 with one control of every binding kind (tests/sheets/fixtures/frame_fixture.rc).
+// 901 with one control of every binding kind (tests/sheets/fixtures/frame_fixture.rc), and a test
+// fixture that opens the page over a sheet context of the 4530 model.
 #pragma once
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <memory>
+
+#include "model/setting_store.h"
+#include "resources/resource_modules.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
 #include "sheets/setting_selector.h"
+#include "tests/sheets/conflict_fixture.h"
+#include "tests/support/page_harness.h"
+#include "tests/support/paths.h"
 
 namespace qelt::test::frame_fixture {
 
@@ -75,5 +86,42 @@ inline INT_PTR CALLBACK FixturePageProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 inline INT_PTR CALLBACK FixtureDialogProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return FrameMessage(w, m, wp, lp, kFixtureDialog);
 }
+
+// The fixture page over a context with the English strings; the record a plain A4 one of the
+// 4530 model, its setting files in the data folder.
+class FramePageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dialogs_) << "QTFRAME.DLL";
+        ASSERT_TRUE(strings_) << "QELTSENU.DLL";
+        context_->model = model_.get();
+        context_->stringModule = strings_.get();
+        context_->dialogModule = dialogs_.get();
+        context_->canEdit = 1;
+        record_ = PlainRecord();
+        record_.dm.dmOrientation = DMORIENT_PORTRAIT;
+        record_.priv.wCustomWidth = 2100;  // within the fixture's length limits
+        wcscpy(record_.priv.szDriverName, kMono4530);
+        UseRecord(context_.get(), &record_);
+        SetSettingFolderForTesting(data_.dir());
+    }
+    void TearDown() override {
+        SetSettingFolderForTesting({});
+        page_.Close();
+        context_->stringModule = nullptr;
+        context_->dialogModule = nullptr;
+    }
+    void OpenPage() {
+        ASSERT_TRUE(page_.Open(dialogs_.get(), 900, FixturePageProc, reinterpret_cast<LPARAM>(context_.get())));
+    }
+
+    DataSet data_;
+    ConflictModel model_{kMono4530};
+    UniqueResourceModule dialogs_{LoadResourceModule(OutputFile(L"..\\tests\\sheet_fixtures\\QTFRAME.DLL").c_str())};
+    UniqueResourceModule strings_{LoadResourceModule(OutputFile(L"QELTSENU.DLL").c_str())};
+    std::unique_ptr<SheetContext> context_ = std::make_unique<SheetContext>();
+    SettingsRecord record_ = {};
+    PageHarness page_;
+};
 
 }  // namespace qelt::test::frame_fixture

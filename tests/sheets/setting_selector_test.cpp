@@ -170,32 +170,12 @@ TEST_F(SettingGroupsTest, PaperFieldsNeedTheSettingsPaperFlag) {
 
 // The selector on a page: save under a name (the name dialog), select it again after a change,
 // delete it.
-class SelectorPageTest : public testing::Test {
+class SelectorPageTest : public test::frame_fixture::FramePageTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dialogs_) << "QTFRAME.DLL";
-        ASSERT_TRUE(strings_) << "QELTSENU.DLL";
-        context_->model = model_.get();
-        context_->stringModule = strings_.get();
-        context_->dialogModule = dialogs_.get();
-        context_->canEdit = 1;
-        record_ = test::PlainRecord();
+        FramePageTest::SetUp();
         record_.dm.dmCopies = 4;
-        record_.priv.wCustomWidth = 2100;  // within the fixture's length limits
-        wcscpy(record_.priv.szDriverName, test::kMono4530);
-        UseRecord(context_.get(), &record_);
-        SetSettingFolderForTesting(data_.dir());
         index_ = SettingIndexOfDriver(test::kMono4530);
-    }
-    void TearDown() override {
-        SetSettingFolderForTesting({});
-        page_.Close();
-        context_->stringModule = nullptr;
-        context_->dialogModule = nullptr;
-    }
-    void Open() {
-        ASSERT_TRUE(page_.Open(dialogs_.get(), 900, test::frame_fixture::FixturePageProc,
-                               reinterpret_cast<LPARAM>(context_.get())));
     }
     int Count() { return static_cast<int>(SendMessageW(page_.Item(kSettingList), CB_GETCOUNT, 0, 0)); }
     int Selected() { return static_cast<int>(SendMessageW(page_.Item(kSettingList), CB_GETCURSEL, 0, 0)); }
@@ -203,31 +183,22 @@ protected:
         return ReadProfileText(index_.iniFile.c_str(), index_.section.c_str(), key, 256);
     }
     // Saves the record under a name with the paper flag as given; the steps answer the name dialog.
-    void Save(const wchar_t* name, bool paper, std::vector<ModalScript::Step> more = {}) {
-        std::vector<ModalScript::Step> steps = {[=](HWND dialog) {
+    void Save(const wchar_t* name, bool paper) {
+        ModalScript script({[=](HWND dialog) {
             SetDlgItemTextW(dialog, 2111, name);
             if ((IsDlgButtonChecked(dialog, 2112) == BST_CHECKED) != paper)
                 SendMessageW(GetDlgItem(dialog, 2112), BM_CLICK, 0, 0);
             test::Press(dialog, IDOK);
-        }};
-        steps.insert(steps.end(), more.begin(), more.end());
-        ModalScript script(steps);
+        }});
         page_.Click(kSettingSave);
         EXPECT_TRUE(script.finished());
     }
 
-    test::DataSet data_;
-    test::ConflictModel model_{test::kMono4530};
-    UniqueResourceModule dialogs_{LoadResourceModule(test::OutputFile(L"..\\tests\\sheet_fixtures\\QTFRAME.DLL").c_str())};
-    UniqueResourceModule strings_{LoadResourceModule(test::OutputFile(L"QELTSENU.DLL").c_str())};
-    std::unique_ptr<SheetContext> context_ = std::make_unique<SheetContext>();
-    SettingsRecord record_ = {};
     SettingIndex index_;
-    test::PageHarness page_;
 };
 
 TEST_F(SelectorPageTest, FirstUseListsTheTwoFixedEntries) {
-    Open();
+    OpenPage();
     EXPECT_EQ(Value(L"FILE1"), StringText(strings_.get(), 9604));
     EXPECT_EQ(Value(L"FILE2"), StringText(strings_.get(), 9606));
     EXPECT_EQ(Value(L"Entry"), L"1,2,");
@@ -238,7 +209,7 @@ TEST_F(SelectorPageTest, FirstUseListsTheTwoFixedEntries) {
 }
 
 TEST_F(SelectorPageTest, SaveSelectAndDelete) {
-    Open();
+    OpenPage();
     Save(L"  Office  ", true);
     EXPECT_EQ(Count(), 3);
     EXPECT_EQ(Selected(), 2);
@@ -289,7 +260,7 @@ TEST_F(SelectorPageTest, SaveSelectAndDelete) {
 
 // A refused name keeps the dialog open with its warning; Cancel then leaves everything as it was.
 TEST_F(SelectorPageTest, RefusedNamesKeepTheNameDialogOpen) {
-    Open();
+    OpenPage();
     struct Case {
         std::wstring name;
         UINT warning;
@@ -327,7 +298,7 @@ TEST_F(SelectorPageTest, RefusedNamesKeepTheNameDialogOpen) {
 
 // A setting saved without the paper group keeps the current paper when it is chosen.
 TEST_F(SelectorPageTest, SettingWithoutThePaperGroupKeepsTheCurrentPaper) {
-    Open();
+    OpenPage();
     Save(L"No paper", false);
     record_.dm.dmPaperSize = 11;
     record_.dm.dmCopies = 2;
@@ -341,7 +312,7 @@ TEST_F(SelectorPageTest, SettingWithoutThePaperGroupKeepsTheCurrentPaper) {
 // A setting file that cannot be read (here a model chunk of length 4000) loads the defaults.
 TEST_F(SelectorPageTest, UnreadableSettingFileLoadsTheDefaults) {
     context_->model.userDefaults.UDCopies = 3;
-    Open();
+    OpenPage();
     Save(L"Broken", true);
     const std::wstring file = SettingFilePath(data_.dir(), index_, 3);
     {

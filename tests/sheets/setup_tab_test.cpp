@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "controls/control_classes.h"
+#include "model/paper_tables.h"
 #include "resources/resource_lookup.h"
 #include "resources/resource_modules.h"
+#include "sheets/settings_groups.h"
 #include "sheets/setup_lists.h"
 #include "sheets/sheet_context.h"
 #include "sheets/tab_pages.h"
@@ -185,6 +187,27 @@ TEST_F(SetupTabTest, ManualDuplexWithThreeCopiesAsksForOneCopy) {
         ReleaseSheetContext(context_);
         context_ = nullptr;
     }
+}
+
+// Defaults (20) restores the Setup group from the user defaults once the conflict check takes the
+// default paper; the other tabs' fields stay.
+TEST_F(SetupTabTest, DefaultsRestoreTheSetupGroup) {
+    static std::vector<SettingsGroup> restored;
+    restored.clear();
+    SetGroupRestoreObserverForTesting([](SettingsGroup group, int) { restored.push_back(group); });
+    Open([](SettingsRecord& r) {
+        ApplyLayoutItem(4, &r);
+        r.dm.dmCopies = 7;
+    });
+    context_->model.userDefaults.UDmultipage = 0;
+    SendMessageW(GetDlgItem(page_, 20), BM_CLICK, 0, 0);
+    SetGroupRestoreObserverForTesting(nullptr);
+    EXPECT_EQ(restored, std::vector<SettingsGroup>{SettingsGroup::kSetup});
+    EXPECT_EQ(Record().priv.dwNupPages, 1);
+    EXPECT_EQ(Record().priv.multipage, 0);
+    EXPECT_EQ(Record().dm.dmPaperSize, DefaultPaperId(context_->model.info));
+    EXPECT_EQ(Items(kLayoutList)[Selected(kLayoutList)], 0) << "the list shows the record";
+    EXPECT_EQ(Record().dm.dmCopies, 7) << "a Job options field";
 }
 
 }  // namespace
