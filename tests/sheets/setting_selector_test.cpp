@@ -21,6 +21,7 @@
 #include "sheets/setting_selector.h"
 #include "sheets/settings_groups.h"
 #include "tests/sheets/conflict_fixture.h"
+#include "tests/sheets/dialog_answer.h"
 #include "tests/sheets/frame_fixture.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/page_harness.h"
@@ -307,6 +308,33 @@ TEST_F(SelectorPageTest, SettingWithoutThePaperGroupKeepsTheCurrentPaper) {
     EXPECT_EQ(record_.priv.wDriverSettingIndex, 2);
     EXPECT_EQ(record_.dm.dmPaperSize, 11);
     EXPECT_EQ(record_.dm.dmCopies, 4);
+}
+
+// Choosing a setting saved without its paper group checks its two-sided printing against the
+// current paper first: refused, the previous selection comes back and nothing changes.
+TEST_F(SelectorPageTest, SettingWithoutThePaperGroupPassesTheConflictCheckFirst) {
+    // The English dialog module has the conflict dialog and the name dialog.
+    UniqueResourceModule dialogs{LoadResourceModule(test::OutputFile(L"QELTRENU.DLL").c_str())};
+    ASSERT_TRUE(dialogs);
+    context_->dialogModule = dialogs.get();
+    record_.dm.dmDuplex = DMDUP_VERTICAL;  // manual two-sided printing (no duplex unit)
+    OpenPage();
+    Save(L"Two-sided", false);
+    record_.dm.dmDuplex = DMDUP_SIMPLEX;
+    record_.dm.dmCopies = 3;
+    page_.ChoosePosition(kSettingList, 1);
+    for (int button : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+        test::SeenDialog seen;
+        test::AnswerConflictDialog(button, &seen, [&] { page_.ChoosePosition(kSettingList, 2); });
+        EXPECT_TRUE(seen.shown) << "the conflict check ran";
+        EXPECT_EQ(Selected(), button == IDOK ? 2 : 1);
+        EXPECT_EQ(record_.priv.wDriverSettingIndex, button == IDOK ? 2 : 1);
+        if (button == IDOK)
+            break;
+        EXPECT_EQ(record_.dm.dmCopies, 3) << "nothing of the setting was applied";
+    }
+    page_.Close();
 }
 
 // A setting file that cannot be read (here a model chunk of length 4000) loads the defaults.
