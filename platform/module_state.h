@@ -34,7 +34,6 @@ struct ModuleState {
     void* modelTableLocked = nullptr;    // its locked pointer while held
     HGLOBAL userPaperCache = nullptr;    // owned by the user-defined paper store
     ThemeBinding theme;
-    HGLOBAL documentEventBuffer = nullptr;  // owned by the document events
 };
 
 // The process's module state.

@@ -39,7 +39,8 @@ restart_server
 gtest_bench() {
     "$@" --gtest_also_run_disabled_tests | grep -v '^\[\|^Running main\|^Note: Google Test filter\|^$'
 }
-programs=(driver_install_test:SpoolerCalls.DISABLED_Benchmark provider_test:'ProviderBenchmark.*')
+programs=(driver_install_test:SpoolerCalls.DISABLED_Benchmark provider_test:'ProviderBenchmark.*'
+    document_events_test:'DocumentEventsBenchmark.*')
 
 echo "== settings model (model_bench, pinned to CPU $cpu)"
 $pin "$WINE64" "$build/bench/model_bench.exe" "$(echo "Z:$build/out" | tr / '\\')"

@@ -156,6 +156,12 @@ def read_models(outdir, role_files):
         custom_file = value_ci(body, "CustomFile")
         if custom_file:
             files.append(custom_file)
+        # The colour profiles the model's description files name (CustomFile first).
+        for description in (custom_file, default_file):
+            path = os.path.join(outdir, description) if description else ""
+            if path and os.path.isfile(path):
+                profiles = section_ci(read_ini(path), "COLORMATCHING_FILE") or {}
+                files += [unquote(v) for v in profiles.values() if looks_like_file(unquote(v))]
         cap_section_name = value_ci(cap_map, name)
         section_id = re.sub(r"[^A-Za-z0-9_]", "", cap_section_name or name.replace(" ", "_"))
         if cap_section_name:

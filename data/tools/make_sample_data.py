@@ -658,6 +658,8 @@ def model_default_file(model):
         "UDlpgrayEntryLine=%s" % join(model["line"]),
         "",
     ]
+    if "Monochrome" not in caps:
+        lines += color_matching_sections()
     if model.get("substitutions"):
         lines += ["; TrueType face, resident font (its display name in the font module), reserved 0.",
                   "[SUBSTTABLE]"]
@@ -777,6 +779,42 @@ def ccm_file():
     return lines_to_text(lines)
 
 
+# Colour matching of the colour models: the two profile keywords of each colour-matching mode
+# (the "_NT" and the "_NV" table) and the file of each keyword, in the driver directory. The files
+# are the renderer's colour-balance tables; the Image tab copies them into the settings record.
+COLOR_MATCHING = [
+    ("StdMonitor", "Natural", "Light"),
+    ("Vivid", "Vivid", "Light"),
+    ("HighBrightness", "Light", "Natural"),
+    ("DigitalCamera", "DigitalCamera", "Natural"),
+    ("sRGB", "sRGB", "Natural"),
+    ("Auto", "Natural", "Light"),
+]
+COLOR_MATCHING_FILES = {
+    "DigitalCamera": "QELTCMDC.BIN",
+    "Light": "QELTCMLT.BIN",
+    "Natural": "QELTCMNA.BIN",
+    "sRGB": "QELTCMSR.BIN",
+    "Vivid": "QELTCMVI.BIN",
+}
+
+
+def color_matching_sections():
+    lines = ["; Colour-matching modes: profile keywords of the two tables of each mode.", "[COLORMATCHING]"]
+    for mode, nt, nv in COLOR_MATCHING:
+        lines += ["%s_NT=%s" % (mode, nt), "%s_NV=%s" % (mode, nv)]
+    lines += ["", "[COLORMATCHING_FILE]"]
+    lines += ["%s=%s" % (keyword, name) for keyword, name in sorted(COLOR_MATCHING_FILES.items())]
+    lines.append("")
+    return lines
+
+
+def color_balance_table(keyword):
+    """A tone curve of 16 points for each of red, green and blue, shaped per keyword."""
+    gamma = {"DigitalCamera": 0.9, "Light": 0.8, "Natural": 1.0, "sRGB": 1.1, "Vivid": 1.25}[keyword]
+    return bytes(int(round((i / 15) ** gamma * 255)) for _ in range(3) for i in range(16))
+
+
 def printers_file():
     lines = ["; printers.ini: the names of the sample printers of the Varnelco QELT family, for",
              "; the host's install verb, the installer fixture and the demo. The driver package",
@@ -807,6 +845,8 @@ def expected_files():
         CCM_FILE: ccm_file(),
         "printers.ini": printers_file(),
     }
+    for keyword, name in COLOR_MATCHING_FILES.items():
+        files[name] = color_balance_table(keyword)
     for model in MODELS:
         files[model["default_file"]] = model_default_file(model)
         files[model["custom_file"]] = model_custom_file(model)
