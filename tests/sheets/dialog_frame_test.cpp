@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "model/setting_store.h"
+#include "platform/help_seam.h"
 #include "resources/resource_modules.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
 #include "sheets/settings_groups.h"
+#include "sheets/sheet_ui.h"
 #include "tests/sheets/conflict_fixture.h"
 #include "tests/sheets/frame_fixture.h"
 #include "tests/support/modal_script.h"
@@ -213,6 +215,78 @@ TEST_F(DialogFrameTest, ModalDialogCancelPutsTheRecordBackAndOkTellsTheOwner) {
         EXPECT_EQ(record_.dm.dmCopies, button == IDOK ? 5 : 1);
         EXPECT_EQ(page_.ChangedCount(), button == IDOK ? 1 : 0);
     }
+}
+
+struct HelpCall {
+    std::wstring file;
+    DWORD_PTR topic;
+};
+std::vector<HelpCall> g_help;
+HWND RecordHelp(HWND, const wchar_t* file, UINT, DWORD_PTR topic) {
+    g_help.push_back({file, topic});
+    return nullptr;
+}
+
+// F1 on a control opens its popup topic from the control table, the Help button the dialog's
+// topic; with help switched off neither opens anything.
+TEST_F(DialogFrameTest, HelpComesFromTheControlTableAndFollowsTheSwitch) {
+    SetHelpFunction(RecordHelp);
+    SetSheetHelpFile(L"C:\\qelt.chm");
+    OpenPage();
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "help on" : "help off");
+        SetHelpEnabled(enabled);
+        g_help.clear();
+        HELPINFO info = {sizeof info, HELPINFO_WINDOW, test::frame_fixture::kBit, page_.Item(test::frame_fixture::kBit)};
+        SendMessageW(page_.page(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        page_.Click(kHelpButton);
+        if (!enabled) {
+            EXPECT_TRUE(g_help.empty());
+            continue;
+        }
+        ASSERT_EQ(g_help.size(), 2u);
+        EXPECT_EQ(g_help[0].file, L"C:\\qelt.chm>popup");
+        EXPECT_EQ(g_help[0].topic, 5160u);
+        EXPECT_EQ(g_help[1].topic, 5173u) << "the page's topic";
+    }
+    SetHelpEnabled(true);
+    SetHelpFunction(nullptr);
+}
+
+// With help switched off a modal dialog hides its Help button; Cancel takes its place and OK
+// takes Cancel's.
+TEST_F(DialogFrameTest, ModalDialogWithoutHelpMovesItsButtons) {
+    struct Seen {
+        bool helpShown;
+        RECT ok, cancel, help, dialog;
+    };
+    auto open = [&](bool helpOn) {
+        SetHelpEnabled(helpOn);
+        Seen seen = {};
+        ModalScript script({[&](HWND dialog) {
+            seen.helpShown = IsWindowVisible(GetDlgItem(dialog, kHelpButton));
+            GetWindowRect(GetDlgItem(dialog, IDOK), &seen.ok);
+            GetWindowRect(GetDlgItem(dialog, IDCANCEL), &seen.cancel);
+            GetWindowRect(GetDlgItem(dialog, kHelpButton), &seen.help);
+            GetWindowRect(dialog, &seen.dialog);
+            test::Press(dialog, IDCANCEL);
+        }});
+        DialogOpen how;
+        how.context = context_.get();
+        RunFrameDialog(nullptr, kFixtureDialog, FixtureDialogProc, how);
+        EXPECT_TRUE(script.finished());
+        SetHelpEnabled(true);
+        return seen;
+    };
+    const Seen with = open(true);
+    const Seen without = open(false);
+    EXPECT_TRUE(with.helpShown);
+    EXPECT_FALSE(without.helpShown);
+    // Positions within the dialog (the two dialogs may open at different places).
+    auto at = [](const RECT& r, const RECT& dialog) { return POINT{r.left - dialog.left, r.top - dialog.top}; };
+    EXPECT_EQ(at(without.cancel, without.dialog).x, at(with.help, with.dialog).x) << "Cancel in Help's place";
+    EXPECT_EQ(at(without.ok, without.dialog).x, at(with.cancel, with.dialog).x) << "OK in Cancel's place";
+    EXPECT_EQ(at(without.ok, without.dialog).y, at(with.ok, with.dialog).y);
 }
 
 }  // namespace
