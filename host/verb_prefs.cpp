@@ -1,7 +1,7 @@
 // Verb prefs: the printing preferences as an application opens them (DocumentPropertiesW with a
 // prompt), or the printer sheet through the platform's common property-sheet host. --png runs
-// without a user: each page is selected in turn and saved as a picture with the dialogs of the
-// Job options tab (with --dialogs every sub-dialog of the table below), and the sheet is closed.
+// without a user: each page is selected in turn and saved as a picture with the dialogs it opens
+// (with --dialogs every sub-dialog of the table below as well), and the sheet is closed.
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
@@ -36,24 +36,30 @@ constexpr SubDialog kSubDialogs[] = {
     {L"job-type", 1, 235},
 };
 
-// The title a tab of the sheet shows.
-std::wstring TabTitle(HWND tabs, int index) {
-    wchar_t text[128] = {};
-    TCITEMW item = {};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 127;
-    SendMessageW(tabs, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
-    return text;
-}
+// The printer sheet's dialogs, opened from their buttons on the page: the picture's name, the
+// button, a control the dialog has, and for the About box the double click with Ctrl and Shift
+// on its version line.
+struct SheetDialogShot {
+    const wchar_t* name;
+    int button;
+    int control;
+    bool internalVersion;
+};
+constexpr SheetDialogShot kPrinterSheetDialogs[] = {
+    {L"environment.png", 440, 1731, false},
+    {L"option.png", 443, 3512, false},
+    {L"about.png", 442, 1812, true},
+};
+constexpr int kAboutVersionLine = 1812;
 
-// Runs beside the thread that shows the sheet: saves a picture of every page and of the dialogs,
-// then closes the sheet.
+// Runs beside the thread that shows the sheet: saves a picture of every page (the dialogs the
+// printer sheet's page opens, the watermark dialogs of the document sheet), then closes it.
 class PagePhotographer {
 public:
-    PagePhotographer(std::wstring folder, bool cancel, bool dialogs)
+    PagePhotographer(std::wstring folder, bool cancel, bool printerSheet, bool dialogs)
         : folder_(std::move(folder)),
           cancel_(cancel),
+          printerSheet_(printerSheet),
           dialogs_(dialogs),
           sheetThread_(GetCurrentThreadId()),
           driver_([this](HWND frame) { return Run(frame); }, sheetThread_, 30000) {}
@@ -69,15 +75,19 @@ private:
             test::DibCapture picture = test::CaptureWindow(frame);  // the sheet with its tabs and buttons
             const std::wstring path = folder_ + L"\\page" + std::to_wstring(page + 1) + L".png";
             if (picture && picture.SavePng(path.c_str())) {
-                OutLine(L"page " + std::to_wstring(page + 1) + L" (" + TabTitle(tabs, page) + L") saved as " + path);
+                OutLine(L"page " + std::to_wstring(page + 1) + L" (" + test::TabTitle(frame, page) + L") saved as " + path);
                 ++saved_;
             }
         }
-        PhotographWatermarkDialogs(frame);
-        PhotographFontAndOverlayDialogs(frame);
-        if (dialogs_)
-            for (const SubDialog& sub : kSubDialogs)
-                PhotographSubDialog(frame, sub);
+        if (printerSheet_) {
+            PhotographPrinterSheetDialogs(frame);
+        } else {
+            PhotographWatermarkDialogs(frame);
+            PhotographFontAndOverlayDialogs(frame);
+            if (dialogs_)
+                for (const SubDialog& sub : kSubDialogs)
+                    PhotographSubDialog(frame, sub);
+        }
         test::PressSheetButton(frame, cancel_ ? PSBTN_CANCEL : PSBTN_OK);
         return true;
     }
@@ -200,8 +210,37 @@ private:
         }
     }
 
+    // Each dialog of the printer sheet's page whose button is there, then cancelled again.
+    void PhotographPrinterSheetDialogs(HWND frame) {
+        HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0));
+        for (const SheetDialogShot& shot : kPrinterSheetDialogs) {
+            HWND button = page ? GetDlgItem(page, shot.button) : nullptr;
+            if (!button || !IsWindowVisible(button) || !IsWindowEnabled(button))
+                continue;
+            PostMessageW(page, WM_COMMAND, MAKEWPARAM(shot.button, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+            HWND dialog = WaitForDialogWith(shot.control);
+            if (!dialog)
+                continue;
+            if (shot.internalVersion)
+                ShowInternalVersion(dialog);
+            Save(dialog, shot.name);
+            Dismiss(dialog);
+        }
+    }
+
+    // The About box's gesture, as a user makes it on the version line.
+    static void ShowInternalVersion(HWND about) {
+        RECT line = {};
+        GetWindowRect(GetDlgItem(about, kAboutVersionLine), &line);
+        MapWindowPoints(nullptr, about, reinterpret_cast<POINT*>(&line), 2);
+        const LPARAM at = MAKELPARAM((line.left + line.right) / 2, (line.top + line.bottom) / 2);
+        SendMessageW(about, WM_LBUTTONDBLCLK, MK_LBUTTON | MK_CONTROL | MK_SHIFT, at);
+        UpdateWindow(about);
+    }
+
     std::wstring folder_;
     bool cancel_;
+    bool printerSheet_;
     bool dialogs_;
     DWORD sheetThread_;
     std::atomic<int> saved_ = 0;
@@ -234,7 +273,8 @@ int RunPrefs(const ParsedArgs& args) {
         CreateDirectoryW(png->c_str(), nullptr);
     std::unique_ptr<PagePhotographer> photographer;
     if (png)
-        photographer = std::make_unique<PagePhotographer>(*png, args.Has(L"cancel"), args.Has(L"dialogs"));
+        photographer = std::make_unique<PagePhotographer>(*png, args.Has(L"cancel"), args.Has(L"printer-sheet"),
+                                                          args.Has(L"dialogs"));
     if (args.Has(L"printer-sheet")) {
         const int rc = PrinterSheet(printer);
         photographer.reset();
@@ -272,9 +312,10 @@ const Verb kPrefsVerb = {
     L"host instead. --png DIR runs without a user: every page is selected in turn and saved as\n"
     L"DIR\\pageN.png, the watermark dialog and its editor as DIR\\watermark.png and\n"
     L"DIR\\watermark-editor.png, the font and overlay dialogs where the printer has them as\n"
-    L"DIR\\fonts.png, DIR\\overlay.png and DIR\\overlay-define.png; with --dialogs also every other\n"
-    L"sub-dialog a page opens as DIR\\dialog-NAME.png (each cancelled); then OK (or --cancel) closes the\n"
-    L"sheet.\n",
+    L"DIR\\fonts.png, DIR\\overlay.png and DIR\\overlay-define.png (on the printer sheet the dialogs of\n"
+    L"its page: environment.png, option.png, about.png with the internal version shown); with --dialogs\n"
+    L"also every other sub-dialog a page opens as DIR\\dialog-NAME.png (each cancelled); then OK (or\n"
+    L"--cancel) closes the sheet.\n",
     kPrefsOptions,
     1,
     1,

@@ -152,6 +152,13 @@ def read_models(outdir, role_files):
             raise PackageError("model %s: listed twice in %s" % (name, INDEX_FILE))
         seen.add(name.lower())
         files = [f for f in shared if f.upper() not in role_files]
+        # A model may have a version file of its own (its section's VersionINFFile): it takes
+        # the place of the family's, so that the model's driver has one version file.
+        own_version = value_ci(body, "VersionINFFile")
+        if own_version:
+            files = [own_version if version and f.upper() == version.upper() else f for f in files]
+            if own_version not in files:
+                files.append(own_version)
         files.append(default_file)
         custom_file = value_ci(body, "CustomFile")
         if custom_file:

@@ -12,6 +12,7 @@
 #include "platform/shell_open.h"
 #include "resources/resource_lookup.h"
 #include "sheets/dialog_kit.h"
+#include "sheets/dialogs/about_dlg.h"
 #include "sheets/sheet_ui.h"
 
 namespace qelt {
@@ -417,6 +418,11 @@ bool OnCommand(FrameWindow* fw, WPARAM wParam, LPARAM lParam) {
             if (d.isPage)
                 return false;
             EndModal(fw, id == IDOK);
+            return true;
+        case kAboutButton:
+            if (!d.isPage || !d.context)
+                return false;
+            OpenAboutBox(d.window, d.context);
             return true;
         case kLinkLine:
         case kLogo:

@@ -4,6 +4,7 @@
 
 #include "model/model_table.h"
 #include "model/printer_context.h"
+#include "platform/caller_buffer.h"
 #include "platform/module_state.h"
 #include "platform/spooler.h"
 #include "sheets/sheet_ui.h"
@@ -12,6 +13,7 @@
 #include "sheets/sheet_pages.h"
 #include "sheets/sheet_model.h"
 #include "sheets/sheet_records.h"
+#include "sheets/support_page.h"
 #include "sheets/tab_pages.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -55,7 +57,7 @@ bool FillDocumentContext(SheetContext* c, PPROPSHEETUI_INFO info, const DOCUMENT
     TakePrinterName(c, h.pszPrinterName, printer.Info());
     c->callerIn = h.pdmIn;
     c->callerOut = h.pdmOut;
-    c->callerOutBytes = h.cbOut;
+    c->callerOutBytes = OutputBufferCapacity(h, kRecordSize);
     c->callerMode = static_cast<uint16_t>(h.fMode);
     c->hComPropSheet = info->hComPropSheet;
     c->pfnComPropSheet = info->pfnComPropSheet;
@@ -98,7 +100,7 @@ LONG OpenDocumentSheet(PPROPSHEETUI_INFO info) {
     }
     PrepareSheetControls(*c);
     AddSheetPages(c, kDocumentPages, ARRAYSIZE(kDocumentPages), SetupPageCallback, true);
-    // The support-link page joins here once the support module is part of the sheet.
+    AddSupportPage(c);
     info->UserData = reinterpret_cast<ULONG_PTR>(c);
     info->Result = 0;
     return 1;

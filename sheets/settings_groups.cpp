@@ -206,13 +206,6 @@ void RestoreJobOptions(const SheetContext& c, SettingsRecord& r, const GroupSour
     p.fHbrModeEff = p.fHbrMode;
 }
 
-// The effective HBR mode of the tabs: doubled at 1200 dpi in the second print mode.
-int16_t EffectiveHbrMode(const SheetContext& c, const PrivateSettings& p, int quality) {
-    int level = quality;
-    const int dpi = ResolveResolution(c.model.info, &level).dpi;
-    return static_cast<int16_t>(p.PrintMode == 1 && dpi == 1200 ? p.fHbrMode * 2 : p.fHbrMode);
-}
-
 void RestoreImage(const SheetContext& c, SettingsRecord& r, const GroupSourceData& s) {
     PrivateSettings& p = r.priv;
     const UserDefaults& b = s.b;
@@ -294,6 +287,13 @@ void RestoreFonts(const SheetContext&, SettingsRecord& r, const GroupSourceData&
 }
 
 }  // namespace
+
+// The record's HBR mode, doubled at 1200 dpi in the second print mode.
+int16_t EffectiveHbrMode(const SheetContext& c, const PrivateSettings& p, int quality) {
+    int level = quality;
+    const int dpi = ResolveResolution(c.model.info, &level).dpi;
+    return static_cast<int16_t>(p.PrintMode == 1 && dpi == 1200 ? p.fHbrMode * 2 : p.fHbrMode);
+}
 
 void ApplyGroupTo(const SheetContext& context, SettingsRecord* record, SettingsGroup group, int source) {
     const GroupSourceData s = SourceOf(context, source);

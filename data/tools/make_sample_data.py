@@ -170,7 +170,7 @@ MODELS = [
         "a3": False, "duplex": False, "finisher": False, "lcf": False, "mpt": False,
         "optional_trays": 2,
         "ppm": 24, "model_id": 0, "memory": 3696, "logo": 1, "font_dll_ver": 0,
-        "quality": "1,0,-1,-1",
+        "quality": "0,1,-1,-1",
         "sources": [SOURCE_AUTO, SOURCE_TRAY1, SOURCE_OPT1, SOURCE_OPT2, SOURCE_MANUAL],
         "paper_types": [0, 1, 2, 3, 4, 5],
         "media": [13, 0, 1, 2, 3, 4, 5, 6, 7, 9],
@@ -180,15 +180,13 @@ MODELS = [
         "compression": "0x0602",
         "ud": {
             ("RESOLUTION", "UDPrintQuality"): "600",
-            ("RESOLUTION", "UDUiQuality"): "-4",
+            ("RESOLUTION", "UDUiQuality"): "-3",
             ("OPTION", "UDHideHDD"): "1",
             ("COLORMODE", "UDcolormode"): "2",
             ("APCOLOR", "UDfColor"): "0",
             ("FONT", "UDUsePrinterFont"): "0",
         },
         "custom": [
-            ("ETC", "UDTonerSave", "1"),
-            ("TONERSAVE", "UDsTonerSaveItem", "1"),
             ("WATERMARK", "UDwFontSize", "60"),
         ],
     },
@@ -249,6 +247,8 @@ MODELS = [
         "mesh": [1, 2, 3, 4, 5, 6, 7, 8, 9],
         "line": [13, 14, 15, 16, 17, 18, 19, 20, 21],
         "compression": "0x0503",
+        # The support link page: the address its button opens and the module with its page.
+        "support": ("https://support.varnelco.example/vq4530", "QELTLINK.DLL"),
         "substitutions": True,
         "ud": {
             ("RESOLUTION", "UDPrintQuality"): "-3",
@@ -256,7 +256,12 @@ MODELS = [
             ("COLORMODE", "UDcolormode"): "2",
             ("APCOLOR", "UDfColor"): "0",
             ("FONT", "UDUsePrinterFont"): "1",
-            ("COPIES", "UDdmMonoCollate"): "1",
+            # The printing-environment check: minimum free spool space and memory in MB.
+            ("PCENV", "UDEnableEnv"): "1",
+            ("PCENV", "UDFreeHdd_General32"): "200",
+            ("PCENV", "UDFreeMem_General32"): "128",
+            ("PCENV", "UDFreeHdd_DTP32"): "1000",
+            ("PCENV", "UDFreeMem_DTP32"): "512",
         },
         "custom": [
             ("DETAILSETTING", "UDEnablePrTimeOut", "0x0101"),
@@ -287,6 +292,8 @@ MODELS = [
         "line": [13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 40, 41, 42, 43, 44, 45, 46, 47, 48],
         "compression": "0x0703",
         "ccm": True,
+        # A version file of its own that names the option pack installed with the driver.
+        "version_file": ("VQ4235C.VER", "QELT Option Pack 2.1"),
         "substitutions": True,
         "ud": {
             ("RESOLUTION", "UDPrintQuality"): "-3",
@@ -365,9 +372,11 @@ def paper_descriptor(model, paper_id):
 
 # Media kinds, by media id, as this family uses them (the display names come
 # from the string module): see data/README.md.
-PLAIN_MEDIA = {13, 0, 1, 2, 9, 10, 11, 14, 15}
-THICK_MEDIA = {3, 8}
-MANUAL_ONLY_MEDIA = {4, 5, 6, 7, 12, 16, 17}
+PLAIN_MEDIA = {13, 0, 1, 2, 3, 9, 10, 11, 14, 15}
+# The media every model starts with: plain paper.
+PLAIN_PAPER = 3
+THICK_MEDIA = {4, 8}
+MANUAL_ONLY_MEDIA = {5, 6, 7, 12, 16, 17}
 
 
 def media_descriptor(model, media_id):
@@ -545,8 +554,11 @@ def index_file():
         lines += ["; %s" % model["summary"],
                   "[%s]" % model["driver"],
                   "DefaultFile=%s" % model["default_file"],
-                  "CustomFile=%s" % model["custom_file"],
-                  ""]
+                  "CustomFile=%s" % model["custom_file"]]
+        if model.get("version_file"):
+            # The model's own version file, in place of the family's (the driver package's).
+            lines.append("VersionINFFile=%s" % model["version_file"][0])
+        lines.append("")
     return lines_to_text(lines)
 
 
@@ -642,7 +654,7 @@ def model_default_file(model):
         "PaperType=%s" % join(model["paper_types"]),
         "PaperTypeOrder=0",
         "MediaType=%s" % join(media),
-        "MediatypeOrder=0",
+        "MediatypeOrder=%d" % model["media"].index(PLAIN_PAPER),
         "dwDefAvlMemory=%d" % model["memory"],
         "wPPM=%d" % model["ppm"],
         "wModelID=%d" % model["model_id"],
@@ -692,6 +704,9 @@ def model_default_file(model):
         for key, value in keys:
             if key == "UDSource_Cover":
                 value = str(cover_source)
+            if key == "UDdmMonoCollate":
+                # The copies group shows its collate box on the models that collate.
+                value = "1" if "Collate" in model["caps"] else "0"
             value = model["ud"].get((section, key), value)
             lines.append("%s=%s" % (key, value))
             seen.add((section, key))
@@ -730,15 +745,21 @@ def cap_file():
         lines += ["[%s]" % model["key"], "Compression=%s" % model["compression"]]
         if model.get("ccm"):
             lines.append("CCMInfoFile=%s" % CCM_FILE)
+        if model.get("support"):
+            lines.append("AskVarnelURL=%s" % model["support"][0])
+            lines.append("AskVarnelRES=%s" % model["support"][1])
         lines.append("")
     return lines_to_text(lines)
 
 
-def version_file():
-    lines = header("%s: driver version text (a dependent file of every driver)." % VER_FILE)
+def version_file(name=VER_FILE, option_version=None):
+    lines = header("%s: driver version text (a dependent file of %s)." %
+                   (name, "the drivers without one of their own" if name == VER_FILE else "its driver"))
     lines += ["[Version]",
-              "Ver=%d" % VERSION,
-              "DriverVer=04/15/2024,1.0.3.0",
+              "Ver=%d" % VERSION]
+    if option_version:
+        lines.append("OptionVer=%s" % option_version)
+    lines += ["DriverVer=04/15/2024,1.0.3.0",
               'InternalVer=QELT-2024-" build 0412"',
               ""]
     return lines_to_text(lines)
@@ -848,6 +869,8 @@ def expected_files():
     for keyword, name in COLOR_MATCHING_FILES.items():
         files[name] = color_balance_table(keyword)
     for model in MODELS:
+        if model.get("version_file"):
+            files[model["version_file"][0]] = version_file(*model["version_file"])
         files[model["default_file"]] = model_default_file(model)
         files[model["custom_file"]] = model_custom_file(model)
     return files

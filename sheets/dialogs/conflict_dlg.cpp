@@ -31,6 +31,8 @@ const ControlRow kControls[] = {
     {kConflictPicture},
     {kConflictText},
     {kConflictList},
+    {IDOK, 2210},
+    {IDCANCEL, 2211},
 };
 
 // The format string comes from an outside module: its first "%s" is replaced as text, never
