@@ -163,7 +163,6 @@ void PumpMessages(DWORD ms) {
     } while (GetTickCount() - start < ms);
 }
 
-
 void ClickButton(HWND dialog, int id) {
     HWND control = GetDlgItem(dialog, id);
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
