@@ -8,8 +8,8 @@
 
 #include "host/installed_options.h"
 #include "host/verbs.h"
-#include "tests/support/dialog_gallery.h"
-#include "tests/support/dib_capture.h"
+#include "host/harness/dialog_gallery.h"
+#include "host/harness/dib_capture.h"
 
 namespace qelt::host {
 namespace {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/dialog_gallery.h"
+#include "host/harness/dialog_gallery.h"
 #include "tests/support/driver_installer.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/paths.h"

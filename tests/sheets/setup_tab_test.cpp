@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "controls/control_classes.h"
+#include "model/paper_tables.h"
 #include "resources/resource_lookup.h"
 #include "resources/resource_modules.h"
+#include "sheets/settings_groups.h"
 #include "sheets/setup_lists.h"
 #include "sheets/sheet_context.h"
 #include "sheets/tab_pages.h"
 #include "tests/sheets/conflict_fixture.h"
 #include "tests/sheets/dialog_answer.h"
-#include "tests/support/dib_capture.h"
+#include "host/harness/dib_capture.h"
+#include "tests/support/page_harness.h"
 #include "tests/support/paths.h"
 
 namespace qelt {
@@ -43,29 +46,11 @@ class SetupTabTest : public testing::Test {
         context_->canEdit = 1;
         ASSERT_TRUE(context_->stringModule && context_->dialogModule);
         RegisterControlClasses(context_->dialogModule);
-        DialogTemplate found;
-        ASSERT_TRUE(FindDialogTemplate(context_->dialogModule, 100, &found));
-        PROPSHEETPAGEW page = {};
-        page.dwSize = sizeof page;
-        page.dwFlags = PSP_DLGINDIRECT;
-        page.hInstance = context_->dialogModule;
-        page.pResource = found.data;
-        page.pfnDlgProc = SetupDlgProc;
-        page.lParam = reinterpret_cast<LPARAM>(context_);
-        PROPSHEETHEADERW header = {};
-        header.dwSize = sizeof header;
-        header.dwFlags = PSH_MODELESS | PSH_PROPSHEETPAGE;
-        header.pszCaption = L"Setup";
-        header.nPages = 1;
-        header.ppsp = &page;
-        sheet_ = reinterpret_cast<HWND>(PropertySheetW(&header));
-        ASSERT_TRUE(sheet_);
-        page_ = PropSheet_GetCurrentPageHwnd(sheet_);
-        ASSERT_TRUE(page_);
+        ASSERT_TRUE(harness_.Open(context_->dialogModule, 100, SetupDlgProc, reinterpret_cast<LPARAM>(context_), L"Setup"));
+        page_ = harness_.page();
     }
     void TearDown() override {
-        if (sheet_)
-            DestroyWindow(sheet_);
+        harness_.Close();
         if (context_)
             ReleaseSheetContext(context_);
     }
@@ -91,7 +76,7 @@ class SetupTabTest : public testing::Test {
     test::DataSet data_;
     test::ConflictModel model_{test::kMono4530};
     SheetContext* context_ = nullptr;
-    HWND sheet_ = nullptr;
+    test::PageHarness harness_;
     HWND page_ = nullptr;
 };
 
@@ -135,8 +120,7 @@ TEST_F(SetupTabTest, PrinterPictureShowsTheInstalledTrays) {
 TEST_F(SetupTabTest, DuplexChoicesFollowTheUnitAndTheFinisherOption) {
     Open([](SettingsRecord& r) { r.priv.DeviceOption = 0x08; });
     EXPECT_EQ(Items(kDuplexList), (std::vector<LPARAM>{1, 4, 5, 6, 7}));
-    DestroyWindow(sheet_);
-    sheet_ = nullptr;
+    harness_.Close();
     ReleaseSheetContext(context_);
     Open([](SettingsRecord& r) { r.priv.dwFinisherOption = 0x00010000; });
     EXPECT_EQ(Items(kDuplexList), (std::vector<LPARAM>{1, 2}));
@@ -154,6 +138,8 @@ TEST_F(SetupTabTest, ChoosingFourUpSetsTheLayoutFields) {
     EXPECT_EQ(Record().priv.dwNupPages, 4);
     EXPECT_EQ(Record().priv.dwNupAcross, 2);
     EXPECT_EQ(Record().priv.multipage, 2);
+    EXPECT_EQ(harness_.ChangedCount(), 1) << "the sheet is told";
+    EXPECT_EQ(Record().priv.wDriverSettingIndex, 1) << "the driver setting shows \"modified\"";
 }
 
 TEST_F(SetupTabTest, CustomPaperDisablesTheLayoutAndResetsNup) {
@@ -180,11 +166,31 @@ TEST_F(SetupTabTest, ManualDuplexWithThreeCopiesAsksForOneCopy) {
         EXPECT_EQ(Record().dm.dmCopies, button == IDOK ? 1 : 3);
         EXPECT_EQ(Record().dm.dmDuplex, button == IDOK ? DMDUP_VERTICAL : DMDUP_SIMPLEX);
         EXPECT_EQ(Items(kDuplexList)[Selected(kDuplexList)], button == IDOK ? 2 : 1) << "the list shows the record";
-        DestroyWindow(sheet_);
-        sheet_ = nullptr;
+        harness_.Close();
         ReleaseSheetContext(context_);
         context_ = nullptr;
     }
+}
+
+// Defaults (20) restores the Setup group from the user defaults once the conflict check takes the
+// default paper; the other tabs' fields stay.
+TEST_F(SetupTabTest, DefaultsRestoreTheSetupGroup) {
+    static std::vector<SettingsGroup> restored;
+    restored.clear();
+    SetGroupRestoreObserverForTesting([](SettingsGroup group, int) { restored.push_back(group); });
+    Open([](SettingsRecord& r) {
+        ApplyLayoutItem(4, &r);
+        r.dm.dmCopies = 7;
+    });
+    context_->model.userDefaults.UDmultipage = 0;
+    SendMessageW(GetDlgItem(page_, 20), BM_CLICK, 0, 0);
+    SetGroupRestoreObserverForTesting(nullptr);
+    EXPECT_EQ(restored, std::vector<SettingsGroup>{SettingsGroup::kSetup});
+    EXPECT_EQ(Record().priv.dwNupPages, 1);
+    EXPECT_EQ(Record().priv.multipage, 0);
+    EXPECT_EQ(Record().dm.dmPaperSize, DefaultPaperId(context_->model.info));
+    EXPECT_EQ(Items(kLayoutList)[Selected(kLayoutList)], 0) << "the list shows the record";
+    EXPECT_EQ(Record().dm.dmCopies, 7) << "a Job options field";
 }
 
 // Arrowing through a closed list is browsing: no conflict check at each step; the choice is

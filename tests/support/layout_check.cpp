@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <map>
 
-#include "tests/support/dib_capture.h"
+#include "host/harness/dib_capture.h"
 
 namespace qelt::test {
 namespace {

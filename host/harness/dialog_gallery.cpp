@@ -1,4 +1,4 @@
-#include "tests/support/dialog_gallery.h"
+#include "host/harness/dialog_gallery.h"
 
 #include <winspool.h>
 #include <prsht.h>
@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/driver_interface.h"
-#include "tests/support/sheet_host.h"
+#include "host/harness/sheet_host.h"
 
 namespace qelt::test {
 namespace {
@@ -21,6 +21,7 @@ constexpr int kOverlayButton = 271;
 constexpr int kFontsButton = 441;
 constexpr int kDefineOverlays = 1322;
 constexpr int kOverlayName = 1421;
+constexpr int kAboutButton = 442;
 // Manual long-edge printing in the duplex list, without and with a duplex unit installed.
 constexpr LPARAM kManualLongEdge[] = {2, 6};
 
@@ -57,6 +58,10 @@ void OpenOverlays(HWND page) {
     ClickButton(page, kOverlayButton);
 }
 
+void OpenAbout(HWND page) {
+    ClickButton(page, kAboutButton);
+}
+
 // One row per page and dialog, in the order the gallery shows them.
 const GalleryDialog kDialogs[] = {
     {.name = L"setup-mono", .title = L"Setup tab, monochrome model"},
@@ -85,6 +90,7 @@ const GalleryDialog kDialogs[] = {
      .open = OpenOverlays,
      .innerButton = kDefineOverlays,
      .innerControl = kOverlayName},
+    {.name = L"about", .title = L"About", .open = OpenAbout},
     {.name = L"printer-sheet", .title = L"Printer sheet: installed options", .colourModel = true, .sheet = GallerySheet::Printer},
 };
 

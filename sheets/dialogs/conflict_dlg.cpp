@@ -1,30 +1,39 @@
-#include "sheets/conflict_dlg.h"
+#include "sheets/dialogs/conflict_dlg.h"
 
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/unique.h"
-#include "resources/resource_lookup.h"
+#include "sheets/dialog_frame.h"
+#include "sheets/dialog_kit.h"
 
 namespace qelt {
 namespace {
 
-constexpr UINT kIdsWarningCaption = 3801;
-constexpr UINT kIdsOk = 2210;
-constexpr UINT kIdsCancel = 2211;
 constexpr UINT kIdsConflictFormat = 9200;
-constexpr UINT kIdsListLabel = 9217;
 constexpr UINT kColumnTitles[] = {9201, 9202, 9203};
 constexpr int kColumnPercent[] = {40, 30, 30};
 constexpr int kConflictBitmap = 294;
 
-struct ConflictDialog {
-    HMODULE dialogModule;
-    HMODULE stringModule;
-    int changeKind;
+// What the opener passes.
+struct ConflictRequest {
+    UINT changeNameId;
     const std::vector<ConflictRow>* rows;
+};
+
+struct ConflictState : DialogState {
     UniqueGdi<HBITMAP> picture;
+};
+
+const ControlRow kControls[] = {
+    {kConflictPicture},
+    {kConflictText},
+    {kConflictListLabel, 9217},
+    {kConflictList},
+    {IDOK, 2210},
+    {IDCANCEL, 2211},
 };
 
 // The format string comes from an outside module: its first "%s" is replaced as text, never
@@ -41,7 +50,7 @@ void AddColumns(HWND list, HMODULE strings) {
     GetClientRect(list, &client);
     int width = client.right - client.left - 4;
     for (int i = 0; i < 3; ++i) {
-        std::wstring title = LoadLanguageText(strings, kColumnTitles[i]);
+        std::wstring title = StringText(strings, kColumnTitles[i]);
         LVCOLUMNW column = {};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         column.pszText = title.data();
@@ -70,6 +79,10 @@ void AddRows(HWND list, const std::vector<ConflictRow>& rows) {
     }
 }
 
+std::unique_ptr<DialogState> NewState(Dialog&) {
+    return std::make_unique<ConflictState>();
+}
+
 // The picture is drawn for 96 DPI; on other screens it is scaled as the dialog units are.
 HBITMAP ScaledPicture(HMODULE module, int id, HWND dialog) {
     HBITMAP picture = static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
@@ -84,54 +97,50 @@ HBITMAP ScaledPicture(HMODULE module, int id, HWND dialog) {
                                           MulDiv(info.bmHeight, dpi, 96), LR_COPYDELETEORG));
 }
 
-void OnInitDialog(HWND dialog, ConflictDialog* d) {
-    SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(d));
-    SetWindowTextW(dialog, LoadLanguageText(d->stringModule, kIdsWarningCaption).c_str());
-    SetDlgItemTextW(dialog, IDOK, LoadLanguageText(d->stringModule, kIdsOk).c_str());
-    SetDlgItemTextW(dialog, IDCANCEL, LoadLanguageText(d->stringModule, kIdsCancel).c_str());
-    std::wstring kindName = LoadLanguageText(d->stringModule, static_cast<UINT>(ChangeKindNameId(d->changeKind)));
-    std::wstring text = FillFirstPlaceholder(LoadLanguageText(d->stringModule, kIdsConflictFormat), kindName);
-    SetDlgItemTextW(dialog, kConflictText, text.c_str());
-    SetDlgItemTextW(dialog, kConflictListLabel, LoadLanguageText(d->stringModule, kIdsListLabel).c_str());
-    d->picture.reset(ScaledPicture(d->dialogModule, kConflictBitmap, dialog));
-    if (d->picture)
-        SendDlgItemMessageW(dialog, kConflictPicture, STM_SETIMAGE, IMAGE_BITMAP,
-                            reinterpret_cast<LPARAM>(d->picture.get()));
-    HWND list = GetDlgItem(dialog, kConflictList);
+void Init(Dialog& d) {
+    const auto& request = *static_cast<const ConflictRequest*>(d.param);
+    const std::wstring text =
+        FillFirstPlaceholder(StringText(d.strings, kIdsConflictFormat), StringText(d.strings, request.changeNameId));
+    SetDlgItemTextW(d.window, kConflictText, text.c_str());
+    auto& picture = d.State<ConflictState>().picture;
+    picture.reset(ScaledPicture(d.dialogs, kConflictBitmap, d.window));
+    if (picture)
+        SendDlgItemMessageW(d.window, kConflictPicture, STM_SETIMAGE, IMAGE_BITMAP,
+                            reinterpret_cast<LPARAM>(picture.get()));
+    HWND list = GetDlgItem(d.window, kConflictList);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    AddColumns(list, d->stringModule);
-    AddRows(list, *d->rows);
+    AddColumns(list, d.strings);
+    AddRows(list, *request.rows);
 }
 
-INT_PTR CALLBACK ConflictDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_INITDIALOG:
-            OnInitDialog(dialog, reinterpret_cast<ConflictDialog*>(lParam));
-            return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dialog, LOWORD(wParam));
-                return TRUE;
-            }
-            return FALSE;
-        default:
-            return FALSE;
-    }
-}
+const DialogSpec kConflictDialog = {
+    .kind = DialogKind::kModal,
+    .templateId = kConflictDialogId,
+    .title = kWarningCaptionString,
+    .controls = kControls,
+    .newState = NewState,
+    .init = Init,
+};
 
 }  // namespace
+
+INT_PTR CALLBACK ConflictDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return FrameMessage(dialog, message, wParam, lParam, kConflictDialog);
+}
 
 INT_PTR RunConflictDialog(HWND owner,
                           HMODULE dialogModule,
                           HMODULE stringModule,
-                          int changeKind,
+                          UINT changeNameId,
                           const std::vector<ConflictRow>& rows) {
     INITCOMMONCONTROLSEX init = {sizeof init, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&init);
-    ConflictDialog d{dialogModule, stringModule, changeKind, &rows, {}};
-    INT_PTR result =
-        DialogFromModule(dialogModule, kConflictDialogId, owner, ConflictDlgProc, reinterpret_cast<LPARAM>(&d));
-    return result == IDOK ? IDOK : IDCANCEL;
+    ConflictRequest request{changeNameId, &rows};
+    DialogOpen open;
+    open.strings = stringModule;
+    open.dialogs = dialogModule;
+    open.param = &request;
+    return RunFrameDialog(owner, kConflictDialog, ConflictDlgProc, open);
 }
 
 }  // namespace qelt
