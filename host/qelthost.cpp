@@ -15,7 +15,7 @@ namespace {
 
 const Verb* const kVerbs[] = {&kInstallVerb, &kPrintersVerb, &kCapsVerb,   &kSettingsVerb, &kPrefsVerb,
                               &kPreviewVerb, &kPrintVerb,    &kTicketVerb, &kOptionsVerb,  &kWatermarksVerb,
-                              &kDemoVerb};
+                              &kPapersVerb,  &kDemoVerb};
 
 const Verb* FindVerb(std::wstring_view name) {
     for (const Verb* verb : kVerbs) {

@@ -34,6 +34,7 @@ extern const Verb kPrefsVerb;
 extern const Verb kPreviewVerb;
 extern const Verb kPrintVerb;
 extern const Verb kWatermarksVerb;
+extern const Verb kPapersVerb;
 
 // Shared by the verbs and the demo.
 
