@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sheets/dialogs/advanced_values.h"
+#include "sheets/dialogs/layout_options_values.h"
 #include "sheets/dialogs/length_values.h"
 #include "sheets/dialogs/paper_size_values.h"
 
@@ -183,6 +184,91 @@ TEST(AdvancedValues, SliderPositions) {
     EXPECT_EQ(ValueAtPosition(kThinningScale, 2), 66);
     EXPECT_EQ(ValueAtPosition(kThinningScale, 9), 100);
     EXPECT_EQ(ValueAtPosition(kDensityScale, -1), 1);
+}
+
+
+TEST(LayoutOptionsValues, PageOrderLists) {
+    // Two pages per sheet: portrait rows from the left or right, the landscape order fixed.
+    OrderList two = PortraitOrders(2, 0x20002);
+    EXPECT_EQ(two.codes, (std::vector<int>{1, 4}));
+    EXPECT_EQ(two.selected, 0);  // bit 1 of the nibble counts as left-to-right
+    EXPECT_EQ(PortraitOrders(2, 0x8).selected, 1);
+    OrderList land = LandscapeOrders(2, 0x80001);
+    EXPECT_EQ(land.codes, (std::vector<int>{2}));
+    EXPECT_FALSE(land.enabled);
+    // Four pages: all four codes, selected from their nibbles.
+    EXPECT_EQ(PortraitOrders(4, 0x40008).selected, 3);
+    EXPECT_EQ(LandscapeOrders(4, 0x40008).selected, 2);
+    EXPECT_EQ(WithOrder(0x10001, false, 2), 0x10002u);
+    EXPECT_EQ(WithOrder(0x10001, true, 8), 0x80001u);
+}
+
+TEST(LayoutOptionsValues, BindingEdgeList) {
+    auto datas = [](const BindingEdgeList& l) {
+        std::vector<int> d;
+        for (const BindingEdgeItem& i : l.items)
+            d.push_back(i.data);
+        return d;
+    };
+    struct Case {
+        const char* what;
+        BindingEdgeInput in;
+        std::vector<int> data;
+        UINT firstTurned;  // string of item 1 when offered
+        int selected;
+    } cases[] = {
+        {"portrait 1-up, simplex", {false, false, true, false, 1, false, 0, 1, true}, {0, 1, 2, 3, 4}, 5101, 1},
+        {"long-edge duplex omits 2 and 4", {false, false, true, false, 2, false, 0, 3, true}, {0, 1, 3}, 5101, 3},
+        {"short-edge duplex omits 1 and 3", {false, false, true, false, 3, false, 0, 2, false}, {0, 2, 4}, 0, 0},
+        {"booklet offers off and its own edge", {false, false, true, false, 1, true, 0, 1, true}, {0, 5}, 0, 5},
+        {"first punch family", {false, false, true, false, 1, false, 0x00010000, 1, true}, {0, 1}, 5101, 1},
+        {"second punch family", {false, false, true, false, 1, false, 0x00020000, 2, true}, {0, 2}, 0, 2},
+        {"turned sheet, landscape normal", {true, false, true, false, 1, false, 0, 1, true}, {0, 1, 2, 3, 4}, 5102, 1},
+        {"turned sheet, landscape other way", {true, false, false, false, 1, false, 0, 1, true}, {0, 1, 2, 3, 4}, 5104,
+         1},
+        {"portrait upside down", {false, false, true, true, 1, false, 0, 1, true}, {0, 1, 2, 3, 4}, 5103, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BindingEdgeList l = BindingEdges(c.in);
+        EXPECT_EQ(datas(l), c.data);
+        if (c.firstTurned && l.items.size() > 1)
+            EXPECT_EQ(l.items[1].string, c.firstTurned);
+        EXPECT_EQ(l.selectedData, c.selected);
+    }
+    EXPECT_EQ(BindingWordOfItem(0x13, 0), 0x03);
+    EXPECT_EQ(BindingWordOfItem(0x03, 5), 0x13);
+    EXPECT_EQ(BindingWordOfItem(0x03, 2), 0x12);
+}
+
+TEST(LayoutOptionsValues, ChoicesAndBookletRestriction) {
+    EXPECT_EQ(NupOfItem(2).pages, 4);
+    EXPECT_EQ(NupOfItem(1).down, 2);
+    EXPECT_EQ(NupOfItem(7).pages, 1);
+    EXPECT_EQ(PosterPagesOfItem(0), 2);
+    EXPECT_EQ(PosterPagesOfItem(2), 9);
+    EXPECT_EQ(PosterPagesOfItem(3), -1);
+    EXPECT_EQ(SignatureOfItem(0), -1);
+    EXPECT_EQ(SignatureItemOf(-1), 0);
+    EXPECT_EQ(SignatureItemOf(3), 3);
+    struct Case {
+        DWORD attributes;
+        UINT acp;
+        bool server;
+        const wchar_t* port;
+        bool allowed;
+    } cases[] = {
+        {0, 1252, true, L"\\\\host\\q", true},
+        {PRINTER_ATTRIBUTE_DIRECT, 1252, false, L"FILE:", false},
+        {PRINTER_ATTRIBUTE_RAW_ONLY, 1252, false, L"FILE:", false},
+        {0, 932, false, L"\\\\host\\q", false},
+        {0, 936, true, L"LPT1:", false},
+        {0, 949, false, L"LPT1:", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.attributes << " " << c.acp);
+        EXPECT_EQ(BookletAllowed(c.attributes, c.acp, c.server, c.port), c.allowed);
+    }
 }
 
 }  // namespace
