@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <prsht.h>
 
-#include "sheets/page_frame.h"
+#include "sheets/dialog_frame.h"
 #include "sheets/tab_pages.h"
 
 namespace qelt {

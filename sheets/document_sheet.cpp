@@ -6,7 +6,7 @@
 #include "model/printer_context.h"
 #include "platform/module_state.h"
 #include "platform/spooler.h"
-#include "sheets/page_frame.h"
+#include "sheets/sheet_ui.h"
 #include "sheets/property_sheets.h"
 #include "sheets/sheet_context.h"
 #include "sheets/sheet_pages.h"

@@ -16,7 +16,8 @@
 #include "model/record_rules.h"
 #include "resources/resource_lookup.h"
 #include "sheets/job_options_values.h"
-#include "sheets/page_frame.h"
+#include "sheets/dialog_frame.h"
+#include "sheets/dialog_kit.h"
 #include "sheets/preview_feed.h"
 #include "sheets/settings_conflict.h"
 #include "sheets/tab_pages.h"
@@ -24,32 +25,73 @@
 namespace qelt {
 namespace {
 
-const LabelEntry kLabels[] = {
-    {210, 2400},  {212, 10804}, {213, 10805}, {214, 10806}, {215, 10800}, {216, 10801}, {217, 10802},
-    {218, 10803}, {219, 2409},  {2571, 2410}, {2572, 2411}, {2573, 2412}, {209, 1403},  {381, 7210},
-    {383, 7216},  {2688, 4200}, {2689, 4201}, {2690, 4202}, {2988, 4200}, {2989, 4201}, {2990, 4202},
-    {220, 7500},  {221, 7501},  {222, 7503},  {223, 7504},  {224, 7505},  {225, 7506},  {226, 7507},
-    {235, 7703},  {236, 2316},  {239, 7704},  {240, 2302},  {241, 2303},  {242, 2304},  {243, 7707},
-    {244, 2305},  {250, 5310},  {251, 5312},  {253, 5311},  {260, 5308},  {261, 2515},  {264, 2518},
-    {270, 11000}, {271, 11001}, {441, 11004}, {272, 11002}, {275, 11005}, {273, 11006}, {276, 11009},
-    {277, 11010}, {20, 2207},
+// Texts, popup help, the controls a read-only sheet disables, and the bound ones.
+const ControlRow kControls[] = {
+    {210, 2400, 5160},
+    {211, 0, 5160, true},
+    {212, 10804, 5160, true},
+    {213, 10805, 5160, true},
+    {214, 10806, 5160, true},
+    {215, 10800, 5160, true},
+    {216, 10801, 5160, true},
+    {217, 10802, 5160, true},
+    {218, 10803, 5160, true},
+    {219, 2409, 5161, true},
+    {2570, 0, 5161},
+    {2571, 2410, 5161, true},
+    {2572, 2411, 5161, true},
+    {2573, 2412, 5161, true},
+    {209, 1403, 5161, true, BitOf(QELT_FIELD(priv.TonerSave), 1)},
+    {381, 7210},
+    {382, 0, 5161, true},
+    {383, 7216, 5178, true},
+    {2688, 4200, 5128},
+    {2689, 4201, 5128, true},
+    {2690, 4202, 5128, true},
+    {2988, 4200, 5128},
+    {2989, 4201, 5128, true},
+    {2990, 4202, 5128, true},
+    {220, 7500, 5163},
+    {221, 7501, 5163, true},
+    {222, 7503, 5163, true},
+    {223, 7504, 5163, true},
+    {224, 7505, 5163, true},
+    {225, 7506, 5163, true},
+    {226, 7507, 5163, true},
+    {235, 7703, 5164, true},
+    {236, 2316, 5165, true},
+    {237, 0, 5165, true, NumberOf(QELT_FIELD(dm.dmCopies), 1, 999, 4120, 238)},
+    {238, 0, 5165, true},
+    {239, 7704, 5166, true},
+    {240, 2302, 5162},
+    {241, 2303, 5162, true},
+    {242, 2304, 5162, true},
+    {243, 7707, 5162, true},
+    {244, 2305, 5162, true},
+    {245, 0, 5162, true},
+    {250, 5310, 5167},
+    {252, 0, 5167, true},
+    {251, 5312, 5168, true},
+    {253, 5311, 5168, true},
+    {255, 0, 5168, true},
+    {260, 5308, 5169},
+    {261, 2515, 5169, true},
+    {262, 0, 5169, true, NumberOf(QELT_FIELD(dm.dmScale), 25, 400, 3904, 263)},
+    {263, 0, 5169, true},
+    {264, 2518, 5169, true},
+    {270, 11000, 5174, true},
+    {271, 11001, 5175, true},
+    {441, 11004, 5314, true},
+    {272, 11002, 5176, true},
+    {275, 11005, 7100, true},
+    {273, 11006, 7310},
+    {276, 11009, 7380, true},
+    {277, 11010, 7380, true, BitOf(QELT_FIELD(priv.BlankPaper_Skip), 1)},
+    {70, 0, 5350, true},
+    {60, 0, 5010, true},
+    {20, 2207, 5027, true},
+    {21, 0, 0, true},
 };
-
-const DWORD kHelpTopics[] = {
-    210, 5160, 211, 5160, 212, 5160, 213, 5160, 214, 5160, 215, 5160, 216, 5160, 217, 5160, 218, 5160,
-    219, 5161, 2570, 5161, 2571, 5161, 2572, 5161, 2573, 5161, 209, 5161, 382, 5161, 383, 5178,
-    2688, 5128, 2689, 5128, 2690, 5128, 2988, 5128, 2989, 5128, 2990, 5128,
-    220, 5163, 221, 5163, 222, 5163, 223, 5163, 224, 5163, 225, 5163, 226, 5163, 235, 5164,
-    236, 5165, 237, 5165, 238, 5165, 239, 5166, 240, 5162, 241, 5162, 242, 5162, 243, 5162, 244, 5162,
-    245, 5162, 250, 5167, 252, 5167, 251, 5168, 253, 5168, 255, 5168, 260, 5169, 261, 5169, 262, 5169,
-    263, 5169, 264, 5169, 270, 5174, 271, 5175, 441, 5314, 272, 5176, 275, 7100, 273, 7310, 276, 7380,
-    277, 7380, 70, 5350, 60, 5010, 20, 5027, 0,
-};
-
-const int kEditable[] = {211,  212,  213, 214, 215, 216, 217, 218, 219, 2571, 2572, 2573, 209, 382, 383,
-                         221,  222,  223, 224, 235, 225, 226, 236, 237, 238,  239,  241,  242, 243, 244,
-                         245,  251,  252, 253, 255, 261, 262, 263, 264, 2689, 2690, 2989, 2990, 70, 270,
-                         271,  441,  272, 275, 276, 20,  21,  60,  277};
 
 // Control ids.
 enum : int {
@@ -89,10 +131,6 @@ enum : int {
     kHiddenJob2 = 226,
 };
 
-constexpr UINT kBmpSetPicture = 1025;
-constexpr UINT kBmpSetLatched = 1027;
-
-constexpr UINT kWarningCaption = 3801;
 constexpr UINT kCopiesWarningText = 8905;
 constexpr UINT kCopiesWarningCaption = 4120;
 
@@ -100,17 +138,18 @@ constexpr int16_t kDeviceFinisher = 0x01;
 constexpr int16_t kDeviceHardDisk = 0x02;
 constexpr DWORD kNoPinYet = 0x2;
 
-// What the page remembers across its sheets (one set per process).
-struct PageFlags {
+// What the page remembers between messages: the job type dialog's state, the copies warning and
+// the conflict check's memory between the tab's checks.
+struct JobOptionsState : DialogState {
     bool jobDialogOpen = false;
     bool jobDialogCancelled = false;
     bool copiesWarned = false;
-    bool scaleFocused = false;
+    ConflictState conflict;
 };
-PageFlags g_flags;
 
-// The conflict check's memory between the tab's checks.
-ConflictState g_conflict;
+JobOptionsState& State(HWND page) {
+    return DialogOf(page)->State<JobOptionsState>();
+}
 
 // The summary beside the preview: paper, quality and colour.
 constexpr unsigned kSummaryGroups = kSummaryPaper | kSummaryQuality | kSummaryColour;
@@ -124,70 +163,11 @@ struct QualityRadio {
 constexpr QualityRadio kThreeLevels[] = {{212, -4, 23}, {213, -3, 21}, {214, -2, 20}};
 constexpr QualityRadio kFourLevels[] = {{215, -4, 23}, {216, -3, 22}, {217, -2, 21}, {218, -1, 20}};
 
-struct ListEntry {
-    int value;
-    UINT string;
-};
-constexpr ListEntry kOutputWithFinisher[] = {{0, 4500}, {17, 4502}, {18, 4503}};
-constexpr ListEntry kOutputPlain[] = {{0, 4500}, {1, 4501}};
+constexpr StringItem kOutputWithFinisher[] = {{0, 4500}, {17, 4502}, {18, 4503}};
+constexpr StringItem kOutputPlain[] = {{0, 4500}, {1, 4501}};
 
 PrivateSettings& Priv(SheetContext* c) {
     return c->currentRecord->priv;
-}
-
-void Show(HWND page, int id, bool shown) {
-    HWND w = GetDlgItem(page, id);
-    ShowWindow(w, shown ? SW_SHOW : SW_HIDE);
-}
-
-void Enable(HWND page, int id, bool enabled) {
-    EnableWindow(GetDlgItem(page, id), enabled);
-}
-
-void ShowEnable(HWND page, int id, bool on) {
-    Show(page, id, on);
-    Enable(page, id, on);
-}
-
-void Check(HWND page, int id, bool checked) {
-    CheckDlgButton(page, id, checked ? BST_CHECKED : BST_UNCHECKED);
-}
-
-std::wstring String(SheetContext* c, UINT id) {
-    wchar_t text[512] = {};
-    LoadLanguageString(c->stringModule, id, text, static_cast<int>(std::size(text)));
-    return text;
-}
-
-void Warn(HWND page, SheetContext* c, UINT textId, UINT captionId) {
-    MessageBoxW(page, String(c, textId).c_str(), String(c, captionId).c_str(), MB_OK | MB_ICONWARNING);
-}
-
-void SetPicture(HWND page, SheetContext* c, int control, int picture) {
-    HWND w = GetDlgItem(page, control);
-    SendMessageW(w, kBmpSetLatched, 1, 0);
-    SendMessageW(w, kBmpSetPicture, reinterpret_cast<WPARAM>(c->dialogModule), picture);
-}
-
-void SetNumber(HWND page, int id, int value) {
-    SetDlgItemTextW(page, id, std::to_wstring(value).c_str());
-}
-
-std::wstring EditText(HWND page, int id) {
-    wchar_t text[32] = {};
-    GetDlgItemTextW(page, id, text, static_cast<int>(std::size(text)));
-    return text;
-}
-
-void FillList(HWND page, SheetContext* c, int id, const ListEntry* entries, size_t count, int selected) {
-    HWND list = GetDlgItem(page, id);
-    SendMessageW(list, CB_RESETCONTENT, 0, 0);
-    for (size_t i = 0; i < count; ++i) {
-        LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(String(c, entries[i].string).c_str()));
-        SendMessageW(list, CB_SETITEMDATA, at, entries[i].value);
-        if (entries[i].value == selected)
-            SendMessageW(list, CB_SETCURSEL, at, 0);
-    }
 }
 
 bool HasQualityMinus1(const SheetContext* c) {
@@ -199,26 +179,26 @@ bool HasQualityMinus1(const SheetContext* c) {
 void FillQuality(HWND page, SheetContext* c) {
     bool four = HasQualityMinus1(c);
     for (const QualityRadio& r : kThreeLevels)
-        Show(page, r.radio, !four);
+        ShowControl(page, r.radio, !four);
     for (const QualityRadio& r : kFourLevels)
-        Show(page, r.radio, four);
+        ShowControl(page, r.radio, four);
     int level = Priv(c).UiQuality;
     const QualityRadio* chosen = four ? &kFourLevels[1] : &kThreeLevels[1];
     for (const QualityRadio& r : four ? std::span<const QualityRadio>(kFourLevels) : std::span<const QualityRadio>(kThreeLevels)) {
-        Check(page, r.radio, false);
+        SetCheck(page, r.radio, false);
         if (r.level == level)
             chosen = &r;
     }
-    Check(page, chosen->radio, true);
-    SetPicture(page, c, kQualityPicture, chosen->picture);
+    SetCheck(page, chosen->radio, true);
+    SetPicture(page, kQualityPicture, c->dialogModule, chosen->picture);
 }
 
 void FillToner(HWND page, SheetContext* c) {
-    Check(page, kTonerSave, Priv(c).TonerSave != 0);
+    SetCheck(page, kTonerSave, Priv(c).TonerSave != 0);
     HWND list = GetDlgItem(page, kTonerLevelList);
     SendMessageW(list, CB_RESETCONTENT, 0, 0);
     for (UINT id = 7211; id <= 7214; ++id)
-        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(String(c, id).c_str()));
+        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(StringText(c->stringModule, id).c_str()));
     SendMessageW(list, CB_SETCURSEL, Priv(c).sTonerSaveItem, 0);
 }
 
@@ -230,23 +210,23 @@ void FillPrintMode(HWND page, SheetContext* c) {
     bool second = UsesSecondModePair(c);
     int first = second ? 2989 : 2689;
     for (int id : {2688, 2689, 2690})
-        Show(page, id, !second);
+        ShowControl(page, id, !second);
     for (int id : {2988, 2989, 2990})
-        Show(page, id, second);
-    Check(page, first, !(Priv(c).wPrintModeKind & 1));
-    Check(page, first + 1, (Priv(c).wPrintModeKind & 1) != 0);
+        ShowControl(page, id, second);
+    SetCheck(page, first, !(Priv(c).wPrintModeKind & 1));
+    SetCheck(page, first + 1, (Priv(c).wPrintModeKind & 1) != 0);
     bool fontsAndOverlays = Priv(c).wPrintModeKind != 1;
-    Enable(page, kFontSubstButton, fontsAndOverlays);
-    Enable(page, kOverlayButton, fontsAndOverlays);
+    EnableControl(page, kFontSubstButton, fontsAndOverlays);
+    EnableControl(page, kOverlayButton, fontsAndOverlays);
     if (c->model.info.wModelID == 33) {
         for (int id : {2688, 2689, 2690, static_cast<int>(kFontSubstButton)})
-            Show(page, id, false);
+            ShowControl(page, id, false);
     }
 }
 
 void EnableCopies(HWND page, bool on) {
     for (int id : {kCopiesLabel, kCopiesEdit, kCopiesArrows, kCollate})
-        Enable(page, id, on);
+        EnableControl(page, id, on);
 }
 
 void FillJobType(HWND page, SheetContext* c) {
@@ -255,45 +235,27 @@ void FillJobType(HWND page, SheetContext* c) {
     if (!hardDisk)
         priv.wJobType = 0;
     for (int id : {kNormalJob, kSecureJob, kPrivateJob, kStoredJob})
-        Check(page, id, false);
-    Check(page, JobTypeRadio(priv), true);
+        SetCheck(page, id, false);
+    SetCheck(page, JobTypeRadio(priv), true);
     for (int id : {kNormalJob, kPrivateJob, kStoredJob})
-        Enable(page, id, hardDisk);
+        EnableControl(page, id, hardDisk);
     ShowEnable(page, kHiddenJob1, false);
     ShowEnable(page, kHiddenJob2, false);
     EnableCopies(page, priv.wJobType == 0);
-    Enable(page, kJobTypeButton, priv.wJobType != 0);
+    EnableControl(page, kJobTypeButton, priv.wJobType != 0);
     ShowEnable(page, kCollate, priv.wJobType != 1);
 }
 
 void FillCopies(HWND page, SheetContext* c) {
     PrivateSettings& priv = Priv(c);
     SendDlgItemMessageW(page, kCopiesEdit, EM_LIMITTEXT, 3, 0);
-    SetNumber(page, kCopiesEdit, c->currentRecord->dm.dmCopies);
-    for (const ArrowField& field : kArrowFields) {
-        HWND arrows = GetDlgItem(page, field.arrow);
-        if (!arrows)
-            continue;
-        wchar_t cls[32] = {};
-        GetClassNameW(arrows, cls, static_cast<int>(std::size(cls)));
-        // Up moves towards -1, down towards 0: the position of every click tells its direction.
-        // The page writes the values, never the arrows themselves.
-        if (_wcsicmp(cls, UPDOWN_CLASSW) == 0) {
-            LONG style = GetWindowLongW(arrows, GWL_STYLE);
-            if (style & UDS_SETBUDDYINT)
-                SetWindowLongW(arrows, GWL_STYLE, style & ~UDS_SETBUDDYINT);
-            SendMessageW(arrows, UDM_SETRANGE32, 0, -1);
-        }
-        else
-            SetScrollRange(arrows, SB_CTL, 0, 1, FALSE);
-    }
     bool manualDuplexOff = priv.sDup_Manual == 0;
     for (int id : {kCopiesLabel, kCopiesEdit, kCollate})
-        Enable(page, id, manualDuplexOff);
-    Check(page, kCollate, priv.fCollate != 0);
+        EnableControl(page, id, manualDuplexOff);
+    SetCheck(page, kCollate, priv.fCollate != 0);
     bool collateSwitch = priv.dmMonoCollate != 0;
-    Show(page, kCollate, collateSwitch);
-    Show(page, kNoCollateText, !collateSwitch);
+    ShowControl(page, kCollate, collateSwitch);
+    ShowControl(page, kNoCollateText, !collateSwitch);
 }
 
 int OrientationPicture(const SettingsRecord& record) {
@@ -304,11 +266,11 @@ int OrientationPicture(const SettingsRecord& record) {
 
 void FillOrientation(HWND page, SheetContext* c) {
     bool landscape = c->currentRecord->dm.dmOrientation == DMORIENT_LANDSCAPE;
-    Check(page, kPortrait, !landscape);
-    Check(page, kLandscape, landscape);
-    Check(page, kLandReverse, Priv(c).wLandNormal == 0);
-    Check(page, kPortDirect, Priv(c).PortDirect == 1);
-    SetPicture(page, c, kOrientationPicture, OrientationPicture(*c->currentRecord));
+    SetCheck(page, kPortrait, !landscape);
+    SetCheck(page, kLandscape, landscape);
+    SetCheck(page, kLandReverse, Priv(c).wLandNormal == 0);
+    SetCheck(page, kPortDirect, Priv(c).PortDirect == 1);
+    SetPicture(page, kOrientationPicture, c->dialogModule, OrientationPicture(*c->currentRecord));
 }
 
 // The finisher option values of the list: none, staple, punch with staple, and the two punch
@@ -331,9 +293,9 @@ void FillOutput(HWND page, SheetContext* c) {
     PrivateSettings& priv = Priv(c);
     bool finisher = (priv.DeviceOption & kDeviceFinisher) != 0;
     if (finisher)
-        FillList(page, c, kOutputList, kOutputWithFinisher, std::size(kOutputWithFinisher), priv.OutputBin);
+        FillStringList(page, kOutputList, c->stringModule, kOutputWithFinisher, priv.OutputBin);
     else
-        FillList(page, c, kOutputList, kOutputPlain, std::size(kOutputPlain), priv.OutputBin);
+        FillStringList(page, kOutputList, c->stringModule, kOutputPlain, priv.OutputBin);
     bool a3 = (c->model.info.dwCaps & Cap::A3Printer) != 0;
     for (int id : {250, 251, 252})
         ShowEnable(page, id, a3);
@@ -342,23 +304,22 @@ void FillOutput(HWND page, SheetContext* c) {
     HWND list = GetDlgItem(page, kFinisherList);
     SendMessageW(list, CB_RESETCONTENT, 0, 0);
     for (int i = 0; i < 5; ++i) {
-        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(String(c, 5400 + i).c_str()));
+        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(StringText(c->stringModule, 5400 + i).c_str()));
         SendMessageW(list, CB_SETITEMDATA, i, values[i]);
         if (values[i] == priv.dwFinisherOption)
             SendMessageW(list, CB_SETCURSEL, i, 0);
     }
-    Show(page, kFinisherLabel, a3);
-    Show(page, kFinisherList, a3);
-    Enable(page, kFinisherLabel, a3 && finisher);
-    Enable(page, kFinisherList, a3 && finisher);
+    ShowControl(page, kFinisherLabel, a3);
+    ShowControl(page, kFinisherList, a3);
+    EnableControl(page, kFinisherLabel, a3 && finisher);
+    EnableControl(page, kFinisherList, a3 && finisher);
 }
 
 void FillScale(HWND page, SheetContext* c) {
     SendDlgItemMessageW(page, kScaleEdit, EM_LIMITTEXT, 3, 0);
-    SetNumber(page, kScaleEdit, c->currentRecord->dm.dmScale);
     bool scaling = (c->currentRecord->dm.dmFields & DM_SCALE) != 0;
-    Check(page, kScalingOff, !scaling);
-    Enable(page, kScaleEdit, scaling);
+    SetCheck(page, kScalingOff, !scaling);
+    EnableControl(page, kScaleEdit, scaling);
 }
 
 // The layout preview, the paper caption and the summary follow the record.
@@ -377,40 +338,17 @@ void FillJobOptions(HWND page, SheetContext* c) {
     FillOrientation(page, c);
     FillOutput(page, c);
     FillScale(page, c);
-    Check(page, kBlankSkip, Priv(c).BlankPaper_Skip != 0);
+    SetCheck(page, kBlankSkip, Priv(c).BlankPaper_Skip != 0);
     ShowPreview(page, c);
 }
 
 // --- Leaving the page -----------------------------------------------------------------------
 
-void ShowNumberError(HWND page, SheetContext* c, const NumberField& field) {
-    std::wstring text = NumberErrorText(c->stringModule, field.nameString, std::to_wstring(field.minimum),
-                                        std::to_wstring(field.maximum));
-    MessageBoxW(page, text.c_str(), String(c, kWarningCaption).c_str(), MB_OK | MB_ICONWARNING);
-    SendMessageW(page, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(page, field.edit)), TRUE);
-}
-
-bool LeaveJobOptions(HWND page, SheetContext* c) {
-    std::optional<int> copies = ReadFieldNumber(EditText(page, kCopiesEdit).c_str(), kCopiesField);
-    if (!copies) {
-        ShowNumberError(page, c, kCopiesField);
-        return false;
-    }
-    c->currentRecord->dm.dmCopies = static_cast<short>(*copies);
-    std::optional<int> scale = ReadFieldNumber(EditText(page, kScaleEdit).c_str(), kScaleField);
-    if (!scale) {
-        ShowNumberError(page, c, kScaleField);
-        return false;
-    }
-    c->currentRecord->dm.dmScale = static_cast<short>(*scale);
-    Priv(c).Expand = ExpandForScale(*scale);
+// The copies and the scale are stored by the frame on leaving; the scale decides Expand.
+bool LeaveJobOptions(Dialog& d) {
+    d.Priv().Expand = ExpandForScale(d.record->dm.dmScale);
     return true;
 }
-
-const TabFrame kFrame = {
-    kLabels, ARRAYSIZE(kLabels), kHelpTopics, 5173, 0, kEditable, ARRAYSIZE(kEditable), FillJobOptions,
-    LeaveJobOptions, false,
-};
 
 // --- Handlers -------------------------------------------------------------------------------
 
@@ -425,9 +363,9 @@ void OnQuality(HWND page, SheetContext* c, const QualityRadio& r) {
     priv.UiQuality = static_cast<int16_t>(hasTable ? level : r.level);
     int16_t hbr = c->model.userDefaults.UDfHbrMode;
     priv.fHbrModeEff = static_cast<int16_t>(priv.PrintMode == 1 && resolution.dpi == 1200 ? hbr * 2 : hbr);
-    SetPicture(page, c, kQualityPicture, r.picture);
+    SetPicture(page, kQualityPicture, c->dialogModule, r.picture);
     ShowPreview(page, c);
-    MarkChanged(page);
+    Changed(page);
 }
 
 void OnPrintMode(HWND page, SheetContext* c, bool second) {
@@ -438,25 +376,25 @@ void OnPrintMode(HWND page, SheetContext* c, bool second) {
     Resolution resolution = ResolveResolution(c->model.info, &level);
     int16_t hbr = c->model.userDefaults.UDfHbrMode;
     priv.fHbrModeEff = static_cast<int16_t>(priv.PrintMode == 1 && resolution.dpi == 1200 ? hbr * 2 : hbr);
-    Enable(page, kFontSubstButton, !second);
-    Enable(page, kOverlayButton, !second && (c->model.info.dwCaps & Cap::Overlay));
-    MarkChanged(page);
+    EnableControl(page, kFontSubstButton, !second);
+    EnableControl(page, kOverlayButton, !second && (c->model.info.dwCaps & Cap::Overlay));
+    Changed(page);
 }
 
 bool OpenJobTypeDialog(HWND page, SheetContext* c) {
-    g_flags.jobDialogOpen = true;
+    State(page).jobDialogOpen = true;
     bool ok = RunJobTypeDialog(page, c->dialogModule, c->stringModule, c->currentRecord, false);
-    g_flags.jobDialogOpen = false;
+    State(page).jobDialogOpen = false;
     return ok;
 }
 
 void OnNormalJob(HWND page, SheetContext* c) {
     ApplyJobTypeRadio(&Priv(c), kNormalJob);
-    g_flags.jobDialogCancelled = false;
-    g_flags.copiesWarned = false;
-    Enable(page, kJobTypeButton, false);
+    State(page).jobDialogCancelled = false;
+    State(page).copiesWarned = false;
+    EnableControl(page, kJobTypeButton, false);
     EnableCopies(page, true);
-    MarkChanged(page);
+    Changed(page);
 }
 
 // Secure, private and stored jobs print one copy and need a job name and a PIN.
@@ -465,28 +403,28 @@ void OnPrivateJob(HWND page, SheetContext* c, int radio) {
     int16_t oldType = priv.wJobType;
     DWORD oldOptions = priv.dwJobTypeOption;
     ApplyJobTypeRadio(&priv, radio);
-    CopiesReset copies = CopiesForPrivateJob(EditText(page, kCopiesEdit).c_str(), g_flags.copiesWarned);
+    CopiesReset copies = CopiesForPrivateJob(ControlText(page, kCopiesEdit, 32).c_str(), State(page).copiesWarned);
     if (copies.warn) {
-        Warn(page, c, kCopiesWarningText, kCopiesWarningCaption);
-        g_flags.copiesWarned = true;
+        WarningBox(page, c->stringModule, kCopiesWarningText, MB_OK, kCopiesWarningCaption);
+        State(page).copiesWarned = true;
     }
     if (copies.reset)
         SetDlgItemTextW(page, kCopiesEdit, L"1");
     EnableCopies(page, false);
-    if (g_flags.jobDialogOpen || g_flags.jobDialogCancelled || !(priv.dwJobTypeOption & kNoPinYet)) {
-        Enable(page, kJobTypeButton, true);
+    if (State(page).jobDialogOpen || State(page).jobDialogCancelled || !(priv.dwJobTypeOption & kNoPinYet)) {
+        EnableControl(page, kJobTypeButton, true);
     } else if (OpenJobTypeDialog(page, c)) {
-        Enable(page, kJobTypeButton, true);
+        EnableControl(page, kJobTypeButton, true);
     } else {
         priv.wJobType = oldType;
         priv.dwJobTypeOption = oldOptions;
-        g_flags.jobDialogCancelled = true;
+        State(page).jobDialogCancelled = true;
     }
-    MarkChanged(page);
-    if (g_flags.jobDialogCancelled) {
+    Changed(page);
+    if (State(page).jobDialogCancelled) {
         for (int id : {kSecureJob, kPrivateJob, kStoredJob})
-            Check(page, id, false);
-        Check(page, kNormalJob, true);
+            SetCheck(page, id, false);
+        SetCheck(page, kNormalJob, true);
         SendMessageW(page, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(page, kNormalJob)), TRUE);
     }
 }
@@ -497,17 +435,17 @@ void OnCollate(HWND page, SheetContext* c) {
     priv.fCollate = static_cast<int16_t>(choice);
     c->currentRecord->dm.dmCollate = static_cast<short>(choice);
     ApplyCollationRule(c->currentRecord, &choice, c->printer, &c->model.userDefaults);
-    Check(page, kCollate, priv.fCollate != 0);
-    MarkChanged(page);
+    SetCheck(page, kCollate, priv.fCollate != 0);
+    Changed(page);
 }
 
 void OnOrientation(HWND page, SheetContext* c, short orientation) {
     if (c->currentRecord->dm.dmOrientation == orientation)
         return;
     c->currentRecord->dm.dmOrientation = orientation;
-    SetPicture(page, c, kOrientationPicture, OrientationPicture(*c->currentRecord));
+    SetPicture(page, kOrientationPicture, c->dialogModule, OrientationPicture(*c->currentRecord));
     ShowPreview(page, c);
-    MarkChanged(page);
+    Changed(page, SettingChange::kPaper);
 }
 
 // The landscape-direction group of the paper in effect: bit 0x2 of its kind selects the high
@@ -536,16 +474,16 @@ void OnLandReverse(HWND page, SheetContext* c) {
     else
         aux = static_cast<uint16_t>((aux & ~0x000F) | (priv.wLandNormal & 0xF));
     priv.wAux806 = static_cast<int16_t>(aux);
-    SetPicture(page, c, kOrientationPicture, OrientationPicture(*c->currentRecord));
+    SetPicture(page, kOrientationPicture, c->dialogModule, OrientationPicture(*c->currentRecord));
     ShowPreview(page, c);
-    MarkChanged(page);
+    Changed(page, SettingChange::kPaper);
 }
 
 void OnPortDirect(HWND page, SheetContext* c) {
     Priv(c).PortDirect = Priv(c).PortDirect ? 0 : 1;
-    SetPicture(page, c, kOrientationPicture, OrientationPicture(*c->currentRecord));
+    SetPicture(page, kOrientationPicture, c->dialogModule, OrientationPicture(*c->currentRecord));
     ShowPreview(page, c);
-    MarkChanged(page);
+    Changed(page, SettingChange::kPaper);
 }
 
 // The conflict check of an output change: 1 when it may be stored, 2 when the user refused it.
@@ -553,9 +491,9 @@ int CheckOutputChange(HWND page, SheetContext* c, ConflictChange change, int tra
     ConflictSetting setting = CurrentCombination(c->model, *c->currentRecord);
     setting.outputTray = tray;
     setting.finisherOption = finisherOption;
-    g_conflict.change = change;
+    State(page).conflict.change = change;
     ConflictEnvironment env{&c->model, c->stringModule, c->dialogModule};
-    return CheckSettingsConflict(page, env, &g_conflict, c->currentRecord, setting);
+    return CheckSettingsConflict(page, env, &State(page).conflict, c->currentRecord, setting);
 }
 
 void OnOutputTray(HWND page, SheetContext* c) {
@@ -573,7 +511,7 @@ void OnOutputTray(HWND page, SheetContext* c) {
         SendMessageW(list, CB_SETCURSEL, priv.OutputBin & ~0x10, 0);
     }
     ShowPreview(page, c);
-    MarkChanged(page);
+    Changed(page);
 }
 
 void OnFinisherOption(HWND page, SheetContext* c) {
@@ -586,7 +524,7 @@ void OnFinisherOption(HWND page, SheetContext* c) {
     if (CheckOutputChange(page, c, {kChangeFinisher, static_cast<uint16_t>(at)}, priv.OutputBin, value) != 1) {
         FillOutput(page, c);  // the list shows the option the record keeps
         ShowPreview(page, c);
-        MarkChanged(page);
+        Changed(page);
         return;
     }
     priv.dwFinisherOption = value;
@@ -603,7 +541,7 @@ void OnFinisherOption(HWND page, SheetContext* c) {
     }
     FillOutput(page, c);
     ShowPreview(page, c);
-    MarkChanged(page);
+    Changed(page);
 }
 
 void OnScalingOff(HWND page, SheetContext* c) {
@@ -611,96 +549,26 @@ void OnScalingOff(HWND page, SheetContext* c) {
     if (dm.dmFields & DM_SCALE) {
         dm.dmFields &= ~DM_SCALE;
         dm.dmScale = 100;
-        SetNumber(page, kScaleEdit, 100);
+        SetNumberText(page, kScaleEdit, 100);
     } else {
         dm.dmFields |= DM_SCALE;
     }
-    Enable(page, kScaleEdit, (dm.dmFields & DM_SCALE) != 0);
-    Check(page, kScalingOff, !(dm.dmFields & DM_SCALE));
-    MarkChanged(page);
+    EnableControl(page, kScaleEdit, (dm.dmFields & DM_SCALE) != 0);
+    SetCheck(page, kScalingOff, !(dm.dmFields & DM_SCALE));
+    Changed(page);
 }
 
 void OnUserAuthentication(HWND page, SheetContext* c) {
     JobModuleSite site = LocateJobModules(c->printer, c->currentRecord->priv.szDriverName);
     if (RunUserAuthentication(page, site, c->currentRecord))
-        MarkChanged(page);
+        Changed(page);
 }
 
-// The tab's fields as the defaults have them; the other tabs' fields stay.
-void OnDefaults(HWND page, SheetContext* c) {
-    if (CheckOutputChange(page, c, {kChangeOutputTray, 0}, 0, 0) != 1)
-        return;
-    const SettingsRecord& d = c->defaultRecord;
-    SettingsRecord& r = *c->currentRecord;
-    r.dm.dmPrintQuality = d.dm.dmPrintQuality;
-    r.priv.UiQuality = d.priv.UiQuality;
-    r.priv.wAux434 = 2;
-    r.priv.TonerSave = d.priv.TonerSave;
-    r.priv.sTonerSaveItem = d.priv.sTonerSaveItem;
-    r.priv.wJobType = d.priv.wJobType;
-    r.dm.dmCopies = d.dm.dmCopies;
-    r.dm.dmCollate = d.dm.dmCollate;
-    r.priv.fCollate = d.priv.fCollate;
-    int collate = d.priv.fCollate ? 1 : 0;
-    ApplyCollationRule(&r, &collate, c->printer, &c->model.userDefaults);
-    r.dm.dmOrientation = d.dm.dmOrientation;
-    r.priv.wLandNormal = d.priv.wLandNormal;
-    r.priv.PortDirect = d.priv.PortDirect;
-    r.priv.dwFinisherOption = d.priv.dwFinisherOption;
-    r.priv.OutputBin = d.priv.OutputBin;
-    r.priv.wAux806 = 1;
-    r.priv.Expand = d.priv.Expand;
-    r.dm.dmScale = d.dm.dmScale;
-    r.dm.dmFields = (r.dm.dmFields & ~DM_SCALE) | (d.dm.dmFields & DM_SCALE);
-    r.priv.BlankPaper_Skip = d.priv.BlankPaper_Skip;
-    bool residentFonts = (c->model.info.dwCaps & Cap::ResidentFont) != 0;
-    r.priv.PrintMode = residentFonts ? d.priv.PrintMode : 1;
-    r.priv.wPrintModeKind = residentFonts ? d.priv.wPrintModeKind : 1;
-    r.priv.fHbrModeEff = r.priv.fHbrMode;
-    FillJobOptions(page, c);
-    MarkChanged(page);
+// The Job options group comes back only when the conflict check takes tray 0 without a finisher
+// option.
+bool MayRestore(Dialog& d, bool all) {
+    return all || CheckOutputChange(d.window, d.context, {kChangeOutputTray, 0}, 0, 0) == 1;
 }
-
-// An arrow control that writes its own position into its edit does so before it reports the
-// click; the edit's text from just before the click is kept for the step.
-struct ArrowClick {
-    HWND arrows = nullptr;
-    std::wstring text;
-};
-ArrowClick g_arrowClick;
-
-void OnArrowDelta(HWND page, const NMHDR* nm) {
-    const ArrowField* field = FindArrowField(static_cast<int>(nm->idFrom));
-    if (field)
-        g_arrowClick = {nm->hwndFrom, EditText(page, field->edit)};
-}
-
-void OnArrows(HWND page, HWND arrows, int code, int position) {
-    const ArrowField* field = FindArrowField(GetDlgCtrlID(arrows));
-    if (!field || field->length)
-        return;
-    std::wstring text = g_arrowClick.arrows == arrows ? g_arrowClick.text : EditText(page, field->edit);
-    if (code == SB_ENDSCROLL)
-        return;
-    g_arrowClick = {};
-    int value = field->minimum;
-    ParseEditNumber(text.c_str(), &value);
-    int next = StepArrowValue(value, field->minimum, field->maximum, code, position);
-    if (next != value || text != EditText(page, field->edit))
-        SetNumber(page, field->edit, next);
-}
-
-// Typing into the copies or scale edit tells the sheet; the values are stored on leaving.
-void OnEditChange(HWND page, SheetContext* c, int id) {
-    int value = 0;
-    if (!ParseEditNumber(EditText(page, id).c_str(), &value))
-        return;
-    if (id == kCopiesEdit && value != c->currentRecord->dm.dmCopies)
-        MarkChanged(page);
-    if (id == kScaleEdit && g_flags.scaleFocused && value != c->currentRecord->dm.dmScale)
-        MarkChanged(page);
-}
-
 
 bool OnCommand(HWND page, SheetContext* c, int id, int code) {
     for (const QualityRadio& r : kThreeLevels) {
@@ -712,21 +580,12 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
             return OnQuality(page, c, r), true;
     }
     switch (id) {
-    case kCopiesEdit:
-    case kScaleEdit:
-        if (code == EN_SETFOCUS && id == kScaleEdit)
-            g_flags.scaleFocused = true;
-        else if (code == EN_KILLFOCUS && id == kScaleEdit)
-            g_flags.scaleFocused = false;
-        else if (code == EN_CHANGE)
-            OnEditChange(page, c, id);
-        return true;
     case kTonerLevelList:
         if (code == CBN_SELCHANGE) {
             LRESULT at = SendDlgItemMessageW(page, id, CB_GETCURSEL, 0, 0);
             if (at >= 0 && at <= 3) {
                 Priv(c).sTonerSaveItem = static_cast<int16_t>(at);
-                MarkChanged(page);
+                Changed(page);
             }
         }
         return true;
@@ -744,12 +603,6 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
     if (code != BN_CLICKED)
         return false;
     switch (id) {
-    case kTonerSave:
-        Priv(c).TonerSave = Priv(c).TonerSave ? 0 : 1;
-        return MarkChanged(page), true;
-    case kBlankSkip:
-        Priv(c).BlankPaper_Skip = Priv(c).BlankPaper_Skip ? 0 : 1;
-        return MarkChanged(page), true;
     case 2689:
     case 2989:
         return OnPrintMode(page, c, false), true;
@@ -764,7 +617,7 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
         return OnPrivateJob(page, c, id), true;
     case kJobTypeButton:
         if (OpenJobTypeDialog(page, c))
-            MarkChanged(page);
+            Changed(page);
         return true;
     case kCollate:
         return OnCollate(page, c), true;
@@ -780,8 +633,6 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
         return OnScalingOff(page, c), true;
     case kUserAuthButton:
         return OnUserAuthentication(page, c), true;
-    case kDefaultsButton:
-        return OnDefaults(page, c), true;
     case kWatermarkButton:
     case kOverlayButton:
     case kFontSubstButton:
@@ -794,37 +645,43 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
     }
 }
 
-void OnInit(HWND page) {
-    for (int id : {kCopiesEdit, kScaleEdit})
-        ImmAssociateContext(GetDlgItem(page, id), nullptr);
+std::unique_ptr<DialogState> NewState(Dialog&) {
+    return std::make_unique<JobOptionsState>();
 }
+
+// Copies and scale are typed character by character, never composed.
+void Init(Dialog& d) {
+    for (int id : {kCopiesEdit, kScaleEdit})
+        ImmAssociateContext(GetDlgItem(d.window, id), nullptr);
+}
+
+void Fill(Dialog& d) {
+    if (d.context && d.record)
+        FillJobOptions(d.window, d.context);
+}
+
+bool Command(Dialog& d, int id, int code, LPARAM) {
+    return d.context && d.record && OnCommand(d.window, d.context, id, code);
+}
+
+const DialogSpec kJobOptionsPage = {
+    .kind = DialogKind::kPage,
+    .templateId = 200,
+    .topic = 5173,
+    .controls = kControls,
+    .group = SettingsGroup::kJobOptions,
+    .newState = NewState,
+    .init = Init,
+    .fill = Fill,
+    .command = Command,
+    .accept = LeaveJobOptions,
+    .mayRestore = MayRestore,
+};
 
 }  // namespace
 
 INT_PTR CALLBACK JobOptionDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    INT_PTR result = FALSE;
-    if (PageFrameMessage(page, message, wParam, lParam, kFrame, &result))
-        return result;
-    if (message == WM_INITDIALOG) {
-        OnInit(page);
-        return result;
-    }
-    SheetContext* c = ContextOf(page);
-    if (!c || !c->currentRecord)
-        return result;
-    switch (message) {
-    case WM_COMMAND:
-        return OnCommand(page, c, LOWORD(wParam), HIWORD(wParam));
-    case WM_VSCROLL:
-        OnArrows(page, reinterpret_cast<HWND>(lParam), LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
-        return TRUE;
-    case WM_NOTIFY:
-        if (reinterpret_cast<const NMHDR*>(lParam)->code == UDN_DELTAPOS)
-            OnArrowDelta(page, reinterpret_cast<const NMHDR*>(lParam));
-        return FALSE;
-    default:
-        return result;
-    }
+    return FrameMessage(page, message, wParam, lParam, kJobOptionsPage);
 }
 
 }  // namespace qelt

@@ -10,12 +10,9 @@
 #include <string>
 
 #include "model/settings_record.h"
+#include "sheets/dialog_values.h"
 
 namespace qelt {
-
-// A number typed into an edit: optional blanks, an optional sign and decimal digits, nothing
-// else. False for any other text and for numbers beyond the int range.
-bool ParseEditNumber(const wchar_t* text, int* value);
 
 // A number field of the page and the string naming it in the range error.
 struct NumberField {
@@ -29,11 +26,6 @@ extern const NumberField kScaleField;   // edit 262, 25..400
 
 // The edit's text as a number within the field's range; nothing for any other text.
 std::optional<int> ReadFieldNumber(const wchar_t* text, const NumberField& field);
-
-// The range error text: string 3804 of the module with the field's name and the limits, or the
-// built-in "Number Error" form when the module lacks it. Only "%s" and "%%" of the format are
-// expanded, so a format from the module cannot read arguments that are not there.
-std::wstring NumberErrorText(HMODULE strings, UINT nameString, const std::wstring& minimum, const std::wstring& maximum);
 
 // `Expand` for a scale: -1 at 100 %, else 0.
 int16_t ExpandForScale(int scale);
@@ -49,15 +41,6 @@ struct ArrowField {
 };
 extern const ArrowField kArrowFields[4];
 const ArrowField* FindArrowField(int arrow);
-
-// A length limit in the shown unit: unchanged for millimetres, (limit x 100 + 127) / 254 for
-// inches (measureSystem 1).
-int LimitInShownUnit(int limit, uint32_t measureSystem);
-
-// One arrow step: scroll codes up (line-up, page-up, thumb position non-zero) add 1 and wrap from
-// the maximum to the minimum; down (line-down, page-down, thumb position 0) subtract 1 and wrap
-// the other way. Other codes leave the value. A value outside the range wraps as if at its end.
-int StepArrowValue(int value, int minimum, int maximum, int scrollCode, int position);
 
 // Job type radios 221-224 and the record fields they stand for.
 int JobTypeRadio(const PrivateSettings& priv);

@@ -11,13 +11,11 @@
 
 #include "model/model_info.h"
 #include "model/settings_record.h"
+#include "sheets/dialog_values.h"
 
 namespace qelt {
 
-struct ListEntry {
-    std::wstring text;
-    LPARAM data = 0;
-};
+using ListEntry = ListItem;
 
 // The entries of a list and the position to select (-1: none, the record holds a value the list
 // does not offer).

@@ -11,7 +11,8 @@
 #include "model/paper_tables.h"
 #include "model/user_papers.h"
 #include "resources/resource_lookup.h"
-#include "sheets/page_frame.h"
+#include "sheets/dialog_frame.h"
+#include "sheets/dialog_kit.h"
 #include "sheets/preview_feed.h"
 #include "sheets/printer_picture.h"
 #include "sheets/settings_conflict.h"
@@ -38,57 +39,35 @@ enum SetupControl : int {
 constexpr UINT kIdsDuplexWithUnit = 4222;
 constexpr UINT kIdsDuplexLabel = 4241;
 constexpr UINT kIdsCover = 4400;
-constexpr UINT kIdsWarningCaption = 3801;
 constexpr UINT kIdsPrintDirectly = 12900;
 constexpr UINT kIdsEnvelopeMediaPaper = 4121;
 constexpr UINT kIdsEnvelopeMediaMedia = 4122;
 constexpr int kFirstDuplexPicture = 120;
 
-const LabelEntry kLabels[] = {
-    {110, 2300}, {111, 2319}, {113, 2317}, {115, 2306}, {117, 9700}, {120, 5300}, {122, 5315},
-    {130, 4241}, {133, 4240}, {140, 9601}, {142, 9602}, {143, 9603}, {442, 7700}, {20, 2207},
+// Texts, popup help and the controls a read-only sheet disables.
+const ControlRow kControls[] = {
+    {110, 2300, 5020},       {111, 2319, 5020, true}, {112, 0, 5020, true},    {113, 2317, 5021, true},
+    {114, 0, 5021, true},    {115, 2306, 5022, true}, {116, 0, 5022, true},    {117, 9700, 5030, true},
+    {120, 5300, 5031},       {121, 0, 5031, true},    {122, 5315, 5031, true}, {130, 4241, 5025},
+    {131, 0, 5025, true},    {132, 0, 5025, true},    {133, 4240, 5025},       {140, 9601, 5026},
+    {141, 0, 5026, true},    {142, 9602, 5026, true}, {143, 9603, 5026, true}, {150, 0, 5021, true},
+    {30, 0, 5028, true},     {31, 0, 5028, true},     {33, 0, 5028},           {70, 0, 5350, true},
+    {60, 0, 5010, true},     {442, 7700, 5311},       {20, 2207, 5027, true},  {21, 0, 0, true},
 };
-
-const DWORD kHelpTopics[] = {
-    110,  5020, 111,  5020, 112,  5020, 113,  5021, 114,  5021, 115,  5022, 116,  5022, 117,  5030, 120,  5031, 121,
-    5031, 122,  5031, 130,  5025, 131,  5025, 132,  5025, 133,  5025, 140,  5026, 141,  5026, 142,  5026, 143,  5026,
-    150,  5021, 30,   5028, 31,   5028, 33,   5028, 70,   5350, 60,   5010, 442,  5311, 20,   5027, 0,
-};
-
-const int kEditable[] = {111, 112, 113, 114, 115, 116, 117, 121, 122, 131, 132,
-                         141, 142, 143, 70,  150, 30,  31,  60,  20,  21};
 
 // What the page keeps between messages: the filtered media list and the last conflict check.
-struct SetupState {
+struct SetupState : DialogState {
     MediaList media;
     ConflictState conflict;
 };
 
-constexpr wchar_t kStateProperty[] = L"QeltSetupState";
-
 SetupState* StateOf(HWND page) {
-    return static_cast<SetupState*>(GetPropW(page, kStateProperty));
+    Dialog* d = DialogOf(page);
+    return d && d->state ? &d->State<SetupState>() : nullptr;
 }
 
 void FillCombo(HWND page, int id, const ListContents& list) {
-    HWND combo = GetDlgItem(page, id);
-    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-    for (const ListEntry& entry : list.entries) {
-        LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.text.c_str()));
-        if (at >= 0)
-            SendMessageW(combo, CB_SETITEMDATA, at, entry.data);
-    }
-    SendMessageW(combo, CB_SETCURSEL, list.selected, 0);
-}
-
-// The item data of the selected entry; false when nothing is selected.
-bool SelectedData(HWND page, int id, LPARAM* data) {
-    HWND combo = GetDlgItem(page, id);
-    LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-    if (at < 0)
-        return false;
-    *data = SendMessageW(combo, CB_GETITEMDATA, at, 0);
-    return *data != CB_ERR;
+    FillList(page, id, list.entries, list.selected);
 }
 
 bool DuplexUnit(const SheetContext& c) {
@@ -235,14 +214,13 @@ void GuardEnvelopeMedia(HWND page, SheetContext* c, int paperId, UINT text) {
         return;
     if (paperId == 73 || paperId == 74 || paperId == 91 || paperId == 271)
         return;
-    MessageBoxW(page, LoadLanguageText(c->stringModule, text).c_str(), LoadLanguageText(c->stringModule, kIdsWarningCaption).c_str(),
-                MB_OK | MB_ICONWARNING);
+    WarningBox(page, c->stringModule, text);
     c->currentPrivate->wMediaType = 0;
 }
 
 void OnPaperChange(HWND page, SheetContext* c) {
     LPARAM data = 0;
-    if (!SelectedData(page, kPaperList, &data))
+    if (!SelectedItemData(page, kPaperList, &data))
         return;
     int id = static_cast<int>(data);
     if (id == c->currentRecord->dm.dmPaperSize)
@@ -261,7 +239,7 @@ void OnPaperChange(HWND page, SheetContext* c) {
     else
         r.dm.dmFields &= ~static_cast<DWORD>(DM_PAPERLENGTH | DM_PAPERWIDTH);
     FillSetup(page, c);
-    MarkChanged(page);
+    Changed(page, SettingChange::kPaper);
 }
 
 void OnSourceChange(HWND page, SheetContext* c, int sourceId) {
@@ -274,7 +252,7 @@ void OnSourceChange(HWND page, SheetContext* c, int sourceId) {
     if (Check(page, c, {kChangeSource, static_cast<uint16_t>(sourceId)}, setting) == 1) {
         c->currentRecord->dm.dmDefaultSource = static_cast<short>(sourceId);
         ApplyDuplexRule(c);
-        MarkChanged(page);
+        Changed(page, SettingChange::kPaper);
     }
     FillSetup(page, c);
 }
@@ -290,7 +268,7 @@ void OnTrayClick(HWND page, SheetContext* c, int region) {
 void OnMediaChange(HWND page, SheetContext* c) {
     SetupState* s = StateOf(page);
     LPARAM data = 0;
-    if (!s || !SelectedData(page, kMediaList, &data) || data < 0 || static_cast<size_t>(data) >= s->media.rows.size())
+    if (!s || !SelectedItemData(page, kMediaList, &data) || data < 0 || static_cast<size_t>(data) >= s->media.rows.size())
         return;
     int id = MediaIdOfIndex(c->model, s->media.rows[data]);
     if (id == 12 && (c->model.info.dwCaps & Cap::EnvMode)) {
@@ -302,21 +280,21 @@ void OnMediaChange(HWND page, SheetContext* c) {
     setting.media = id;
     if (Check(page, c, {kChangeMedia, static_cast<uint16_t>(id)}, setting) == 1) {
         c->currentPrivate->wMediaType = static_cast<int16_t>(id);
-        MarkChanged(page);
+        Changed(page, SettingChange::kPaper);
     }
     FillSetup(page, c);
 }
 
 void OnLayoutChange(HWND page, SheetContext* c) {
     LPARAM item = 0;
-    if (!SelectedData(page, kLayoutList, &item))
+    if (!SelectedItemData(page, kLayoutList, &item))
         return;
     ConflictSetting setting = CurrentCombination(c->model, *c->currentRecord);
     setting.finishingMode = static_cast<int>(item);
     if (Check(page, c, {kChangeLayout, static_cast<uint16_t>(item)}, setting) == 1 &&
         ApplyLayoutItem(static_cast<int>(item), c->currentRecord)) {
         ApplyDuplexRule(c);
-        MarkChanged(page);
+        Changed(page);
     }
     FillLayoutAndDuplex(page, c);
 }
@@ -333,14 +311,13 @@ bool PrinterAllowsManualDuplex(HWND page, SheetContext* c) {
     }
     if (!direct)
         return true;
-    MessageBoxW(page, LoadLanguageText(c->stringModule, kIdsPrintDirectly).c_str(),
-                LoadLanguageText(c->stringModule, kIdsWarningCaption).c_str(), MB_OK | MB_ICONWARNING);
+    WarningBox(page, c->stringModule, kIdsPrintDirectly);
     return false;
 }
 
 void OnDuplexChange(HWND page, SheetContext* c) {
     LPARAM item = 0;
-    if (!SelectedData(page, kDuplexList, &item))
+    if (!SelectedItemData(page, kDuplexList, &item))
         return;
     int choice = static_cast<int>(item);
     bool unit = DuplexUnit(*c);
@@ -356,39 +333,26 @@ void OnDuplexChange(HWND page, SheetContext* c) {
         // The record keeps its two-sided printing; the list shows it again.
         ApplyDuplexRule(c);
         FillLayoutAndDuplex(page, c);
-        MarkChanged(page);
+        Changed(page);
         return;
     }
     c->currentRecord->dm.dmDuplex = static_cast<short>(DuplexOfItem(choice));
     ApplyManualDuplexRule(c->model, setting.paperIndex, setting.source, setting.media, choice, c->currentRecord);
     KeepBindingEdge(c->currentRecord);
     FillSetup(page, c);
-    MarkChanged(page);
+    Changed(page);
 }
 
-void OnDefaults(HWND page, SheetContext* c) {
-    const SettingsRecord& d = c->defaultRecord;
+// The Setup group comes back only when the conflict check takes the default paper and source.
+bool MayRestore(Dialog& d, bool all) {
+    if (all)
+        return true;
+    SheetContext* c = d.context;
     ConflictSetting setting = CurrentCombination(c->model, *c->currentRecord);
     int paper = DefaultPaperId(c->model.info);
     setting.paperIndex = PaperIndexForCheck(c->model, *c->currentRecord, paper);
-    setting.source = d.dm.dmDefaultSource;
-    if (Check(page, c, {kChangePaper, static_cast<uint16_t>(paper)}, setting) != 1)
-        return;
-    SettingsRecord& r = *c->currentRecord;
-    r.dm.dmPaperSize = d.dm.dmPaperSize;
-    r.dm.dmPaperWidth = d.dm.dmPaperWidth;
-    r.dm.dmPaperLength = d.dm.dmPaperLength;
-    r.dm.dmDefaultSource = d.dm.dmDefaultSource;
-    r.dm.dmDuplex = d.dm.dmDuplex;
-    r.priv.wMediaType = d.priv.wMediaType;
-    r.priv.sDup_Manual = d.priv.sDup_Manual;
-    r.priv.dwFinishingMode = d.priv.dwFinishingMode;
-    r.priv.multipage = d.priv.multipage;
-    r.priv.dwNupPages = d.priv.dwNupPages;
-    r.priv.dwNupAcross = d.priv.dwNupAcross;
-    r.priv.dwNupDown = d.priv.dwNupDown;
-    FillSetup(page, c);
-    MarkChanged(page);
+    setting.source = DefaultSourceId(c->model.info);
+    return Check(d.window, c, {kChangePaper, static_cast<uint16_t>(paper)}, setting) == 1;
 }
 
 bool OnCommand(HWND page, SheetContext* c, WPARAM wParam, LPARAM lParam) {
@@ -396,10 +360,6 @@ bool OnCommand(HWND page, SheetContext* c, WPARAM wParam, LPARAM lParam) {
     const int code = HIWORD(wParam);
     if (id == kPrinterPicture) {
         OnTrayClick(page, c, static_cast<int>(lParam));
-        return true;
-    }
-    if (id == kDefaultsButton && code == BN_CLICKED) {
-        OnDefaults(page, c);
         return true;
     }
     if (code != CBN_SELCHANGE)
@@ -410,7 +370,7 @@ bool OnCommand(HWND page, SheetContext* c, WPARAM wParam, LPARAM lParam) {
             return true;
         case kSourceList: {
             LPARAM data = 0;
-            if (SelectedData(page, kSourceList, &data))
+            if (SelectedItemData(page, kSourceList, &data))
                 OnSourceChange(page, c, SourceIdOfItem(c->model.info, data));
             return true;
         }
@@ -428,31 +388,38 @@ bool OnCommand(HWND page, SheetContext* c, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-const TabFrame kFrame = {
-    kLabels,   ARRAYSIZE(kLabels),   kHelpTopics, 5029,    kDuplexHelp,
-    kEditable, ARRAYSIZE(kEditable), FillSetup,   nullptr, true,
+std::unique_ptr<DialogState> NewState(Dialog&) {
+    return std::make_unique<SetupState>();
+}
+
+void Fill(Dialog& d) {
+    if (d.context && d.record)
+        FillSetup(d.window, d.context);
+}
+
+bool Command(Dialog& d, int id, int code, LPARAM lParam) {
+    return d.context && d.record && OnCommand(d.window, d.context, MAKEWPARAM(id, code), lParam);
+}
+
+const DialogSpec kSetupPage = {
+    .kind = DialogKind::kPage,
+    .templateId = 100,
+    .topic = 5029,
+    .controls = kControls,
+    .group = SettingsGroup::kSetup,
+    .helpButton = kDuplexHelp,
+    .flags = kDropLinkFontOnLeave,
+    .newState = NewState,
+    .init = Refill,
+    .fill = Fill,
+    .command = Command,
+    .mayRestore = MayRestore,
 };
 
 }  // namespace
 
 INT_PTR CALLBACK SetupDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    INT_PTR result = FALSE;
-    if (PageFrameMessage(page, message, wParam, lParam, kFrame, &result))
-        return result;
-    if (message == WM_INITDIALOG) {
-        SetPropW(page, kStateProperty, std::make_unique<SetupState>().release());
-        if (SheetContext* c = ContextOf(page); c && c->currentRecord)
-            FillSetup(page, c);
-        return result;
-    }
-    if (message == WM_NCDESTROY) {
-        std::unique_ptr<SetupState> owned(static_cast<SetupState*>(RemovePropW(page, kStateProperty)));
-        return FALSE;
-    }
-    SheetContext* c = ContextOf(page);
-    if (message == WM_COMMAND && c && c->currentRecord && OnCommand(page, c, wParam, lParam))
-        return TRUE;
-    return result;
+    return FrameMessage(page, message, wParam, lParam, kSetupPage);
 }
 
 }  // namespace qelt

@@ -10,7 +10,7 @@
 #include "platform/spooler.h"
 #include "resources/driver_resources.h"
 #include "resources/resource_modules.h"
-#include "sheets/page_frame.h"
+#include "sheets/sheet_ui.h"
 
 namespace qelt {
 namespace {
@@ -77,6 +77,13 @@ bool LoadSheetLists(SheetContext* c) {
     c->overlayList = &c->overlays;
     c->fontSubstList = &c->fontSubst;
     return (g_listLoader ? g_listLoader : LoadListsFromStores)(c);
+}
+
+void ReloadWatermarkList(SheetContext* c) {
+    // The watermark definitions are read by their store; until it exists the list stays empty.
+    RecordListClear(&c->watermarks);
+    RecordListInit(&c->watermarks, sizeof(RecordLink));
+    c->watermarkList = &c->watermarks;
 }
 
 void SetSheetListLoaderForTesting(SheetListLoader loader) {

@@ -11,6 +11,7 @@
 #include "controls/font_subst_table.h"
 #include "controls/record_list.h"
 #include "model/model_info.h"
+#include "model/setting_store.h"
 #include "model/settings_record.h"
 #include "platform/driver_interface.h"
 #include "platform/unique.h"
@@ -61,6 +62,11 @@ struct SheetContext {
 
     wchar_t linkUrl[523] = {};  // "TabURL" of the model's capability section; empty = none
 
+    // The driver setting selected last (loaded from its file or captured when saved), and the
+    // number of entries of the selector ("numDefine").
+    SettingBlocks loadedSetting = {};
+    int settingCount = 0;
+
     // The list headers the pointers above address, and a printer opened by name for the sheet.
     RecordList watermarks;
     RecordList overlays;
@@ -89,6 +95,9 @@ void LoadSheetModules(SheetContext* context);
 // Loads the watermark, overlay and (when the model has resident fonts) font substitution lists.
 // False when one of them fails; what was loaded stays for ReleaseSheetContext.
 bool LoadSheetLists(SheetContext* context);
+
+// Reads the watermark list again from its store.
+void ReloadWatermarkList(SheetContext* context);
 
 // Test seam: replaces the list loading (null restores it).
 using SheetListLoader = bool (*)(SheetContext* context);

@@ -3,7 +3,7 @@
 #include "controls/control_classes.h"
 #include "platform/isolation.h"
 #include "resources/resource_lookup.h"
-#include "sheets/page_frame.h"
+#include "sheets/sheet_ui.h"
 
 namespace qelt {
 

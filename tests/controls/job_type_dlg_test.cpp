@@ -7,7 +7,7 @@
 #include <string>
 
 #include "resources/resource_modules.h"
-#include "tests/controls/modal_script.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/paths.h"
 #include "tests/support/record_builders.h"
 

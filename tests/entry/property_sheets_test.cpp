@@ -16,7 +16,7 @@
 #include "platform/driver_interface.h"
 #include "platform/help_seam.h"
 #include "platform/spooler.h"
-#include "sheets/page_frame.h"
+#include "sheets/sheet_ui.h"
 #include "sheets/sheet_context.h"
 #include "tests/entry/driver_calls_fixture.h"
 #include "tests/support/guarded_buffer.h"

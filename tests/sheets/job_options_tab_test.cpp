@@ -16,7 +16,7 @@
 #include "sheets/preview_feed.h"
 #include "sheets/sheet_context.h"
 #include "sheets/tab_pages.h"
-#include "tests/controls/modal_script.h"
+#include "tests/support/modal_script.h"
 #include "tests/sheets/conflict_fixture.h"
 #include "tests/sheets/dialog_answer.h"
 #include "tests/support/paths.h"
@@ -274,10 +274,11 @@ TEST_F(JobOptionsPage, FillShowsTheRecordAndLeavesCollationAndScalingToTheirSwit
 }
 
 TEST_F(JobOptionsPage, DefaultsButtonRestoresTheTabsFieldsOnly) {
-    context_->defaultRecord = record_;
-    context_->defaultRecord.dm.dmCopies = 2;
-    context_->defaultRecord.dm.dmScale = 100;
-    context_->defaultRecord.priv.Expand = -1;
+    UserDefaults& defaults = context_->model.userDefaults;
+    defaults.UDCopies = 2;
+    defaults.UDdmScale = 100;
+    defaults.UDExpand = -1;
+    defaults.UDOrientation = DMORIENT_PORTRAIT;
     record_.dm.dmCopies = 40;
     record_.dm.dmScale = 250;
     record_.dm.dmOrientation = DMORIENT_LANDSCAPE;
@@ -287,7 +288,7 @@ TEST_F(JobOptionsPage, DefaultsButtonRestoresTheTabsFieldsOnly) {
     EXPECT_EQ(record_.dm.dmCopies, 2);
     EXPECT_EQ(record_.dm.dmScale, 100);
     EXPECT_EQ(record_.priv.Expand, -1);
-    EXPECT_EQ(record_.dm.dmOrientation, context_->defaultRecord.dm.dmOrientation);
+    EXPECT_EQ(record_.dm.dmOrientation, DMORIENT_PORTRAIT);
     EXPECT_EQ(record_.priv.wAux806, 1);
     EXPECT_EQ(record_.dm.dmPaperSize, 8);
     EXPECT_EQ(Text(kCopiesEdit), L"2");

@@ -1,6 +1,7 @@
-// Drives a modal dialog from inside its own message loop: a thread timer runs scripted steps,
-// one per tick, against the thread's foremost enabled dialog window (a message box while one is
-// up). A dialog still open when the steps are used up is cancelled, so a test never hangs.
+// The modal-dialog driver of the tests: answers modal dialogs and message boxes from inside their
+// own message loops. A thread timer runs scripted steps, one per tick, against the thread's
+// foremost enabled dialog window (a message box while one is up). A dialog still open when the
+// steps are used up is cancelled, so a test never hangs.
 #pragma once
 
 #include <windows.h>

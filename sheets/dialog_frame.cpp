@@ -1,0 +1,655 @@
+#include "sheets/dialog_frame.h"
+
+#include <prsht.h>
+
+#include <cstring>
+#include <cwchar>
+#include <iterator>
+#include <string>
+
+#include "controls/bitmap_control.h"
+#include "platform/profile.h"
+#include "platform/shell_open.h"
+#include "resources/resource_lookup.h"
+#include "sheets/dialog_kit.h"
+#include "sheets/setting_selector.h"
+#include "sheets/sheet_ui.h"
+
+namespace qelt {
+namespace {
+
+constexpr wchar_t kFrameProperty[] = L"QeltDialogFrame";
+constexpr int kLogoPicture = 330;
+
+// How a modal dialog was opened, and what it reports back to its opener.
+struct Launch {
+    DialogOpen open;
+    bool changed = false;
+    SettingChange kind = SettingChange::kRestore;
+};
+
+// The frame's state of one open dialog: the dialog the handlers see and what the frame itself
+// keeps. Lives from WM_INITDIALOG to WM_NCDESTROY in a window property.
+struct FrameWindow {
+    Dialog d;
+    Launch* launch = nullptr;                  // modal dialogs
+    std::unique_ptr<SettingsRecord> snapshot;  // modal dialogs: the record as it was at the start
+    bool filling = false;
+    ArrowMemory arrows;
+};
+
+FrameWindow* FrameOf(HWND window) {
+    return static_cast<FrameWindow*>(GetPropW(window, kFrameProperty));
+}
+
+uint32_t MeasureOf(const Dialog& d) {
+    return d.context ? d.context->measureSystem : 0;
+}
+
+const ControlRow* RowOf(const DialogSpec& spec, int control) {
+    for (const ControlRow& row : spec.controls)
+        if (row.control == control)
+            return &row;
+    return nullptr;
+}
+
+DWORD HelpTopicOfControl(const DialogSpec& spec, int control) {
+    for (const ControlRow& row : spec.controls)
+        if (row.control == control && row.help)
+            return row.help;
+    return 0;
+}
+
+BOOL CALLBACK SetFontOnChild(HWND child, LPARAM font) {
+    SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+    return TRUE;
+}
+
+void SetTexts(const Dialog& d) {
+    if (d.spec->title && !d.isPage) {
+        wchar_t title[256] = {};
+        LoadLanguageString(d.strings, d.spec->title, title, static_cast<int>(std::size(title)));
+        SetWindowTextW(d.window, title);
+    }
+    for (const ControlRow& row : d.spec->controls) {
+        HWND control = row.text ? GetDlgItem(d.window, row.control) : nullptr;
+        if (!control)
+            continue;
+        wchar_t text[512] = {};
+        LoadLanguageString(d.strings, row.text, text, static_cast<int>(std::size(text)));
+        SetWindowTextW(control, text);
+    }
+}
+
+// With help switched off, a modal dialog hides its Help button (50) and moves Cancel into its
+// place and OK into Cancel's (OK into Help's without a Cancel).
+void ApplyHelpSwitch(HWND dialog) {
+    HWND help = GetDlgItem(dialog, kHelpButton);
+    if (HelpEnabled() || !help)
+        return;
+    auto rectOf = [dialog](HWND w) {
+        RECT r = {};
+        GetWindowRect(w, &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    auto moveTo = [](HWND w, const RECT& r) {
+        if (w)
+            SetWindowPos(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    const RECT helpRect = rectOf(help);
+    ShowWindow(help, SW_HIDE);
+    EnableWindow(help, FALSE);
+    HWND ok = GetDlgItem(dialog, IDOK), cancel = GetDlgItem(dialog, IDCANCEL);
+    if (cancel) {
+        const RECT cancelRect = rectOf(cancel);
+        moveTo(cancel, helpRect);
+        moveTo(ok, cancelRect);
+    } else {
+        moveTo(ok, helpRect);
+    }
+}
+
+// Control 70 shows "TabLinkName" when the model's capability section has both it and "TabURL".
+void FillLinkLine(const Dialog& d) {
+    SheetContext* c = d.context;
+    c->linkUrl[0] = L'\0';
+    std::wstring name;
+    const std::wstring file = CapabilityFile(c->printer);
+    if (!file.empty()) {
+        const std::wstring section =
+            ReadProfileText(file.c_str(), L"Capability", c->currentRecord->priv.szDriverName, 523);
+        if (!section.empty()) {
+            name = ReadProfileText(file.c_str(), section.c_str(), L"TabLinkName", 523);
+            const std::wstring url = ReadProfileText(file.c_str(), section.c_str(), L"TabURL", 523);
+            wcsncpy_s(c->linkUrl, std::size(c->linkUrl), url.c_str(), _TRUNCATE);
+        }
+    }
+    HWND link = GetDlgItem(d.window, kLinkLine);
+    if (!link)
+        return;
+    const bool shown = !name.empty() && c->linkUrl[0];
+    if (shown) {
+        SetWindowTextW(link, name.c_str());
+        SendMessageW(link, WM_SETFONT, reinterpret_cast<WPARAM>(LinkFont(c->dialogFont)), TRUE);
+    }
+    ShowWindow(link, shown ? SW_SHOW : SW_HIDE);
+    EnableWindow(link, shown);
+}
+
+void ShowBound(const Dialog& d, const ControlRow& row) {
+    const Binding& b = row.bind;
+    const int32_t v = ReadField(*d.record, b.field);
+    switch (b.kind) {
+        case Bind::kBit:
+            SetCheck(d.window, row.control, (v & b.value) != 0);
+            break;
+        case Bind::kInvertedBit:
+            SetCheck(d.window, row.control, (v & b.value) == 0);
+            break;
+        case Bind::kRadio:
+            SetCheck(d.window, row.control, v == b.value);
+            break;
+        case Bind::kNumber:
+            SetNumberText(d.window, row.control, v);
+            break;
+        case Bind::kLength:
+            SetLengthText(d.window, row.control, v, MeasureOf(d));
+            break;
+        case Bind::kItemData:
+            SelectItemData(d.window, row.control, v);
+            break;
+        case Bind::kNone:
+            break;
+    }
+}
+
+void DisableReadOnly(const Dialog& d) {
+    if (!d.context || d.context->canEdit)
+        return;
+    for (const ControlRow& row : d.spec->controls)
+        if (row.editable)
+            if (HWND control = GetDlgItem(d.window, row.control))
+                EnableWindow(control, FALSE);
+}
+
+// A bound number as typed: false when it is no number of the field's range.
+bool ReadBound(const Dialog& d, const ControlRow& row, int* value) {
+    const Binding& b = row.bind;
+    const bool read = b.kind == Bind::kLength ? ReadLengthText(d.window, row.control, MeasureOf(d), value)
+                                              : ReadNumberText(d.window, row.control, value);
+    return read && *value >= b.minimum && *value <= b.maximum;
+}
+
+void ShowRangeError(const Dialog& d, const ControlRow& row) {
+    const Binding& b = row.bind;
+    if (b.kind == Bind::kLength) {
+        const uint32_t measure = MeasureOf(d);
+        NumberErrorBox(d.window, d.strings, row.control, b.nameString, FormatLength(b.minimum, measure),
+                       FormatLength(b.maximum, measure));
+    } else {
+        NumberErrorBox(d.window, d.strings, row.control, b.nameString, std::to_wstring(b.minimum),
+                       std::to_wstring(b.maximum));
+    }
+}
+
+void StartDialog(FrameWindow* fw) {
+    Dialog& d = fw->d;
+    SetWindowLongPtrW(d.window, DWLP_USER, reinterpret_cast<LONG_PTR>(d.context));
+    if (d.isPage && d.context) {
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(GetParent(d.window), WM_GETFONT, 0, 0));
+        if (font) {
+            d.context->dialogFont = font;
+            SendMessageW(d.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            EnumChildWindows(d.window, SetFontOnChild, reinterpret_cast<LPARAM>(font));
+        }
+    }
+    SetTexts(d);
+    if (d.isPage) {
+        if (!HelpEnabled() && d.spec->helpButton)
+            if (HWND help = GetDlgItem(d.window, d.spec->helpButton)) {
+                ShowWindow(help, SW_HIDE);
+                EnableWindow(help, FALSE);
+            }
+        if (HWND logo = GetDlgItem(d.window, kLogo)) {
+            SendMessageW(logo, kBmpSetLatched, 1, 0);
+            SendMessageW(logo, kBmpSetPicture, reinterpret_cast<WPARAM>(d.dialogs), kLogoPicture);
+        }
+    } else {
+        ApplyHelpSwitch(d.window);
+        if (d.record && !(d.spec->flags & kModalNoSnapshot))
+            fw->snapshot = std::make_unique<SettingsRecord>(*d.record);
+    }
+    for (const ControlRow& row : d.spec->controls)
+        if (row.bind.arrows)
+            PrepareArrows(d.window, row.bind.arrows);
+    if (d.spec->newState)
+        d.state = d.spec->newState(d);
+    if (d.spec->init)
+        d.spec->init(d);
+    // A page fills when it becomes active; a modal dialog now.
+    if (!d.isPage)
+        Refill(d);
+}
+
+// Creates the frame's state of a dialog from the WM_INITDIALOG parameter.
+FrameWindow* OpenFrame(HWND window, LPARAM lParam, const DialogSpec& spec) {
+    auto fw = std::make_unique<FrameWindow>();
+    Dialog& d = fw->d;
+    d.window = window;
+    d.spec = &spec;
+    d.isPage = spec.kind == DialogKind::kPage;
+    if (d.isPage) {
+        const auto* sheetPage = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
+        d.context = sheetPage ? reinterpret_cast<SheetContext*>(sheetPage->lParam) : nullptr;
+        if (d.context) {
+            d.record = d.context->currentRecord;
+            d.strings = d.context->stringModule;
+            d.dialogs = d.context->dialogModule;
+        }
+    } else if (auto* launch = reinterpret_cast<Launch*>(lParam)) {
+        fw->launch = launch;
+        const DialogOpen& o = launch->open;
+        d.context = o.context;
+        d.record = o.record ? o.record : (o.context ? o.context->currentRecord : nullptr);
+        d.strings = o.strings ? o.strings : (o.context ? o.context->stringModule : nullptr);
+        d.dialogs = o.dialogs ? o.dialogs : (o.context ? o.context->dialogModule : nullptr);
+        d.param = o.param;
+    }
+    if (!SetPropW(window, kFrameProperty, fw.get()))
+        return nullptr;
+    return fw.release();
+}
+
+void CloseFrame(HWND window) {
+    std::unique_ptr<FrameWindow> owned(static_cast<FrameWindow*>(RemovePropW(window, kFrameProperty)));
+}
+
+// A click or choice on a bound control: the field takes the control's value. True when the
+// record changed.
+bool StoreBoundChoice(FrameWindow* fw, const ControlRow& row, int code) {
+    Dialog& d = fw->d;
+    const Binding& b = row.bind;
+    const int32_t old = ReadField(*d.record, b.field);
+    int32_t now = old;
+    switch (b.kind) {
+        case Bind::kBit:
+        case Bind::kInvertedBit:
+            if (code != BN_CLICKED)
+                return false;
+            now = old ^ b.value;
+            break;
+        case Bind::kRadio:
+            if (code != BN_CLICKED)
+                return false;
+            now = b.value;
+            break;
+        case Bind::kItemData: {
+            LPARAM data = 0;
+            if (code != CBN_SELCHANGE || !SelectedItemData(d.window, row.control, &data))
+                return false;
+            now = static_cast<int32_t>(data);
+            break;
+        }
+        default:
+            return false;
+    }
+    if (now == old) {
+        ShowBound(d, row);
+        return false;
+    }
+    WriteField(d.record, b.field, now);
+    for (const ControlRow& other : d.spec->controls)
+        if (other.bind.kind != Bind::kNone && other.bind.field.offset == b.field.offset)
+            ShowBound(d, other);
+    return true;
+}
+
+// Typing into a bound number edit tells the sheet; the number is stored on leaving or OK.
+void OnBoundEdit(FrameWindow* fw, const ControlRow& row) {
+    Dialog& d = fw->d;
+    int value = 0;
+    const bool read = row.bind.kind == Bind::kLength ? ReadLengthText(d.window, row.control, MeasureOf(d), &value)
+                                                     : ReadNumberText(d.window, row.control, &value);
+    if (read && value != ReadField(*d.record, row.bind.field))
+        Changed(d, (row.bind.flags & kBindPaper) ? SettingChange::kPaper : SettingChange::kSetting);
+}
+
+void RestoreDefaults(Dialog& d, bool all) {
+    if (!d.context || (!all && d.spec->group == SettingsGroup::kNone))
+        return;
+    if (d.spec->mayRestore && !d.spec->mayRestore(d, all))
+        return;
+    if (all)
+        RestoreAllDefaults(d.context);
+    else
+        RestoreGroup(d.context, d.spec->group, kFromUserDefaults);
+    Refill(d);
+    Changed(d, SettingChange::kRestore);
+}
+
+void EndModal(FrameWindow* fw, bool ok) {
+    Dialog& d = fw->d;
+    if (ok) {
+        if (!StoreBoundNumbers(d) || (d.spec->accept && !d.spec->accept(d)))
+            return;
+    } else {
+        if (fw->snapshot && d.record)
+            *d.record = *fw->snapshot;
+        if (fw->launch)
+            fw->launch->changed = false;
+        if (d.spec->cancel)
+            d.spec->cancel(d);
+    }
+    EndDialog(d.window, ok ? IDOK : IDCANCEL);
+}
+
+bool OnCommand(FrameWindow* fw, WPARAM wParam, LPARAM lParam) {
+    Dialog& d = fw->d;
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    if (fw->filling)
+        return true;
+    const ControlRow* row = RowOf(*d.spec, id);
+    if (row && row->bind.kind != Bind::kNone && d.record) {
+        if (row->bind.kind == Bind::kNumber || row->bind.kind == Bind::kLength) {
+            if (code == EN_CHANGE)
+                OnBoundEdit(fw, *row);
+        } else if (StoreBoundChoice(fw, *row, code)) {
+            if (d.spec->command)
+                d.spec->command(d, id, code, lParam);
+            Changed(d, (row->bind.flags & kBindPaper) ? SettingChange::kPaper : SettingChange::kSetting);
+            return true;
+        }
+    }
+    if (d.spec->command && d.spec->command(d, id, code, lParam))
+        return true;
+    if (code != BN_CLICKED && code != 0)
+        return false;
+    switch (id) {
+        case kDefaultsButton:
+            RestoreDefaults(d, false);
+            return true;
+        case kAllDefaultsButton:
+            RestoreDefaults(d, true);
+            return true;
+        case kHelpButton:
+            if (HelpEnabled())
+                OpenHelpTopic(d.window, d.spec->topic);
+            return true;
+        case IDOK:
+        case IDCANCEL:
+            if (d.isPage)
+                return false;
+            EndModal(fw, id == IDOK);
+            return true;
+        case kLinkLine:
+        case kLogo:
+            if (!d.isPage || !d.context)
+                return false;
+            if (id == kLinkLine && !IsWindowEnabled(GetDlgItem(d.window, kLinkLine)))
+                return true;
+            if (d.context->linkUrl[0])
+                OpenWebAddress(d.window, d.context->linkUrl);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool OnNotify(FrameWindow* fw, const NMHDR* nm, INT_PTR* result) {
+    Dialog& d = fw->d;
+    if (nm->code == UDN_DELTAPOS) {
+        for (const ControlRow& row : d.spec->controls)
+            if (row.bind.arrows && row.bind.arrows == static_cast<int>(nm->idFrom))
+                NoteArrowClick(&fw->arrows, d.window, nm, row.control);
+        return false;
+    }
+    if (!d.isPage || !d.context)
+        return false;
+    SheetContext* c = d.context;
+    auto answer = [&](LONG_PTR value) {
+        SetWindowLongPtrW(d.window, DWLP_MSGRESULT, value);
+        *result = TRUE;
+        return true;
+    };
+    switch (nm->code) {
+        case PSN_SETACTIVE:
+            Refill(d);
+            return answer(0);
+        case PSN_HELP:
+            if (HelpEnabled())
+                OpenHelpTopic(d.window, d.spec->topic);
+            return answer(0);
+        case PSN_RESET:
+            c->sheetFlags &= ~kSheetAccepted;
+            DeleteLinkFont();
+            return answer(0);
+        case PSN_APPLY:
+            c->sheetFlags |= kSheetAccepted;
+            CommitSheet(c, true);
+            DeleteLinkFont();
+            return answer(PSNRET_NOERROR);
+        case PSN_KILLACTIVE: {
+            const bool keep = !StoreBoundNumbers(d) || (d.spec->accept && !d.spec->accept(d));
+            if ((d.spec->flags & kDropLinkFontOnLeave) && !keep)
+                DeleteLinkFont();
+            return answer(keep ? TRUE : FALSE);
+        }
+        default:
+            return false;
+    }
+}
+
+bool OnArrows(FrameWindow* fw, HWND arrows, int code, int position) {
+    Dialog& d = fw->d;
+    const int id = GetDlgCtrlID(arrows);
+    for (const ControlRow& row : d.spec->controls) {
+        if (!row.bind.arrows || row.bind.arrows != id)
+            continue;
+        StepEditByArrows(&fw->arrows, d.window, arrows, row.control, row.bind.minimum, row.bind.maximum, code, position,
+                         row.bind.kind == Bind::kLength, MeasureOf(d));
+        return true;
+    }
+    return false;
+}
+
+bool OnSetCursor(const Dialog& d, HWND under) {
+    if (!d.isPage || !d.context || !d.context->linkUrl[0])
+        return false;
+    if (under != GetDlgItem(d.window, kLinkLine) && under != GetDlgItem(d.window, kLogo))
+        return false;
+    HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+    SetCursor(hand ? hand : LoadCursorW(nullptr, IDC_ARROW));
+    SetWindowLongPtrW(d.window, DWLP_MSGRESULT, TRUE);
+    return true;
+}
+
+}  // namespace
+
+int32_t ReadField(const SettingsRecord& record, FieldRef field) {
+    const auto* at = reinterpret_cast<const uint8_t*>(&record) + field.offset;
+    switch (field.size) {
+        case 1: {
+            uint8_t v;
+            std::memcpy(&v, at, 1);
+            return field.isSigned ? static_cast<int8_t>(v) : v;
+        }
+        case 2: {
+            uint16_t v;
+            std::memcpy(&v, at, 2);
+            return field.isSigned ? static_cast<int16_t>(v) : v;
+        }
+        case 4: {
+            int32_t v;
+            std::memcpy(&v, at, 4);
+            return v;
+        }
+        default:
+            return 0;
+    }
+}
+
+void WriteField(SettingsRecord* record, FieldRef field, int32_t value) {
+    auto* at = reinterpret_cast<uint8_t*>(record) + field.offset;
+    if (field.size == 1 || field.size == 2 || field.size == 4)
+        std::memcpy(at, &value, field.size);  // little-endian: the low bytes
+}
+
+SheetContext* ContextOf(HWND window) {
+    return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(window, DWLP_USER));
+}
+
+Dialog* DialogOf(HWND window) {
+    FrameWindow* fw = window ? FrameOf(window) : nullptr;
+    return fw ? &fw->d : nullptr;
+}
+
+void MarkChanged(HWND page) {
+    SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
+}
+
+void Changed(Dialog& d, SettingChange kind) {
+    if (!d.isPage) {
+        FrameWindow* fw = FrameOf(d.window);
+        if (fw && fw->launch) {
+            // The strongest change wins: a setting change over a paper change over a restore.
+            Launch& l = *fw->launch;
+            if (!l.changed || kind < l.kind)
+                l.kind = kind;
+            l.changed = true;
+        }
+        return;
+    }
+    MarkChanged(d.window);
+    if (!d.context || !d.context->currentRecord)
+        return;
+    const SettingsRecord& r = *d.context->currentRecord;
+    const bool marks = kind == SettingChange::kSetting || (kind == SettingChange::kPaper && PaperChangeMarksSetting(r)) ||
+                       (kind == SettingChange::kRestore && RestoreMarksSetting(r));
+    if (marks)
+        MarkModified(d.window, d.context);
+}
+
+void Changed(HWND window, SettingChange kind) {
+    if (Dialog* d = DialogOf(window))
+        Changed(*d, kind);
+}
+
+void Refill(Dialog& d) {
+    FrameWindow* fw = FrameOf(d.window);
+    if (!fw)
+        return;
+    if (d.isPage && d.context)
+        d.record = d.context->currentRecord;
+    fw->filling = true;
+    if (d.spec->fill)
+        d.spec->fill(d);
+    if (d.record)
+        for (const ControlRow& row : d.spec->controls)
+            if (row.bind.kind != Bind::kNone)
+                ShowBound(d, row);
+    if (d.isPage && d.context)
+        FillLinkLine(d);
+    DisableReadOnly(d);
+    fw->filling = false;
+}
+
+bool StoreBoundNumbers(Dialog& d) {
+    if (!d.record)
+        return true;
+    for (const ControlRow& row : d.spec->controls) {
+        if (row.bind.kind != Bind::kNumber && row.bind.kind != Bind::kLength)
+            continue;
+        if (!GetDlgItem(d.window, row.control))
+            continue;
+        int value = 0;
+        if (!ReadBound(d, row, &value)) {
+            ShowRangeError(d, row);
+            return false;
+        }
+        WriteField(d.record, row.bind.field, value);
+    }
+    return true;
+}
+
+INT_PTR FrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const DialogSpec& spec) {
+    if (message == WM_INITDIALOG) {
+        FrameWindow* fw = OpenFrame(window, lParam, spec);
+        if (!fw)
+            return FALSE;
+        StartDialog(fw);
+        return TRUE;
+    }
+    FrameWindow* fw = FrameOf(window);
+    if (!fw)
+        return FALSE;
+    Dialog& d = fw->d;
+    INT_PTR result = FALSE;
+    switch (message) {
+        case WM_NCDESTROY:
+            CloseFrame(window);
+            return FALSE;
+        case WM_CHILDACTIVATE:
+            if (d.isPage && d.context)
+                Refill(d);
+            break;
+        case WM_COMMAND:
+            if (OnCommand(fw, wParam, lParam))
+                return TRUE;
+            break;
+        case WM_NOTIFY:
+            if (OnNotify(fw, reinterpret_cast<const NMHDR*>(lParam), &result))
+                return result;
+            break;
+        case WM_VSCROLL:
+            if (lParam && OnArrows(fw, reinterpret_cast<HWND>(lParam), LOWORD(wParam), static_cast<short>(HIWORD(wParam))))
+                return TRUE;
+            break;
+        case WM_HELP:
+            if (HelpEnabled()) {
+                const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+                if (info->iContextType == HELPINFO_WINDOW)
+                    OpenPopupHelpTopic(HelpTopicOfControl(spec, info->iCtrlId));
+            }
+            return TRUE;
+        case WM_CONTEXTMENU: {
+            HWND under = reinterpret_cast<HWND>(wParam);
+            const int id = GetDlgCtrlID(under);
+            if (HelpEnabled() && id != kLogo && under != window)
+                OpenPopupHelpTopic(HelpTopicOfControl(spec, id));
+            return TRUE;
+        }
+        case WM_SETCURSOR:
+            if (OnSetCursor(d, reinterpret_cast<HWND>(wParam)))
+                return TRUE;
+            break;
+        case WM_CTLCOLORSTATIC:
+            if (d.isPage && reinterpret_cast<HWND>(lParam) == GetDlgItem(window, kLinkLine)) {
+                HDC dc = reinterpret_cast<HDC>(wParam);
+                SetTextColor(dc, RGB(0, 0, 0xFF));
+                SetBkMode(dc, TRANSPARENT);
+                return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+            }
+            break;
+        default:
+            break;
+    }
+    if (spec.message && spec.message(d, message, wParam, lParam, &result))
+        return result;
+    return FALSE;
+}
+
+INT_PTR RunFrameDialog(HWND owner, const DialogSpec& spec, DLGPROC proc, const DialogOpen& open) {
+    Launch launch{open};
+    HMODULE dialogs = open.dialogs ? open.dialogs : (open.context ? open.context->dialogModule : nullptr);
+    INT_PTR result = DialogFromModule(dialogs, spec.templateId, owner, proc, reinterpret_cast<LPARAM>(&launch));
+    if (result != IDOK)
+        return IDCANCEL;
+    if (launch.changed)
+        if (Dialog* page = DialogOf(owner); page && page->isPage)
+            Changed(*page, launch.kind);
+    return IDOK;
+}
+
+}  // namespace qelt
