@@ -232,8 +232,9 @@ TEST(LayoutOptionsValues, BindingEdgeList) {
         SCOPED_TRACE(c.what);
         BindingEdgeList l = BindingEdges(c.in);
         EXPECT_EQ(datas(l), c.data);
-        if (c.firstTurned && l.items.size() > 1)
+        if (c.firstTurned && l.items.size() > 1) {
             EXPECT_EQ(l.items[1].string, c.firstTurned);
+        }
         EXPECT_EQ(l.selectedData, c.selected);
     }
     EXPECT_EQ(BindingWordOfItem(0x13, 0), 0x03);

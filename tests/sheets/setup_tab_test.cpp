@@ -17,6 +17,7 @@
 #include "tests/sheets/conflict_fixture.h"
 #include "tests/sheets/dialog_answer.h"
 #include "tests/support/dib_capture.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/paths.h"
 
 namespace qelt {
@@ -156,16 +157,41 @@ TEST_F(SetupTabTest, ChoosingFourUpSetsTheLayoutFields) {
     EXPECT_EQ(Record().priv.multipage, 2);
 }
 
-TEST_F(SetupTabTest, CustomPaperDisablesTheLayoutAndResetsNup) {
-    Open([](SettingsRecord& r) { ApplyLayoutItem(4, &r); });
-    EXPECT_TRUE(IsWindowEnabled(Combo(kLayoutList)));
-    Choose(kPaperList, 256);
-    EXPECT_EQ(Record().dm.dmPaperSize, 256);
-    EXPECT_EQ(Record().dm.dmPaperWidth, 2100);
-    EXPECT_TRUE(Record().dm.dmFields & DM_PAPERWIDTH);
-    EXPECT_FALSE(IsWindowEnabled(Combo(kLayoutList)));
-    EXPECT_EQ(Record().priv.dwNupPages, 1);
-    EXPECT_EQ(Record().priv.multipage, 0);
+// Choosing the custom size asks for its size: OK takes the size typed, Cancel keeps the custom
+// size the record had; either way the paper is the custom size.
+TEST_F(SetupTabTest, CustomPaperAsksForItsSizeAndDisablesTheLayout) {
+    struct Case {
+        int button;
+        int width;
+    } cases[] = {{IDOK, 1000}, {IDCANCEL, 2100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button == IDOK ? "OK" : "Cancel");
+        Open([](SettingsRecord& r) { ApplyLayoutItem(4, &r); });
+        EXPECT_TRUE(IsWindowEnabled(Combo(kLayoutList)));
+        bool asked = false;
+        {
+            test::ModalScript script({[&](HWND dialog) {
+                asked = GetDlgItem(dialog, 1911) != nullptr;
+                SetDlgItemTextW(dialog, 1911, L"100");
+                SetDlgItemTextW(dialog, 1913, L"200");
+                test::Press(dialog, c.button);
+            }});
+            Choose(kPaperList, 256);
+            EXPECT_TRUE(script.finished());
+        }
+        EXPECT_TRUE(asked) << "the custom size dialog opened";
+        EXPECT_EQ(Record().dm.dmPaperSize, 256);
+        EXPECT_EQ(Record().dm.dmPaperWidth, c.width);
+        EXPECT_EQ(Record().priv.wCustomWidth, c.width);
+        EXPECT_TRUE(Record().dm.dmFields & DM_PAPERWIDTH);
+        EXPECT_FALSE(IsWindowEnabled(Combo(kLayoutList)));
+        EXPECT_EQ(Record().priv.dwNupPages, 1);
+        EXPECT_EQ(Record().priv.multipage, 0);
+        DestroyWindow(sheet_);
+        sheet_ = nullptr;
+        ReleaseSheetContext(context_);
+        context_ = nullptr;
+    }
 }
 
 TEST_F(SetupTabTest, ManualDuplexWithThreeCopiesAsksForOneCopy) {
