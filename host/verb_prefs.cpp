@@ -8,6 +8,7 @@
 #include <atomic>
 #include <thread>
 
+#include "host/dialog_photos.h"
 #include "host/record_view.h"
 #include "host/verbs.h"
 #include "model/record_fields.h"
@@ -19,13 +20,14 @@ namespace qelt::host {
 namespace {
 
 constexpr VerbOption kPrefsOptions[] = {{L"set", true},  {L"in", true},   {L"out", true},
-                                        {L"png", true},  {L"cancel", false}, {L"printer-sheet", false}};
+                                        {L"png", true},  {L"cancel", false}, {L"printer-sheet", false},
+                                        {L"dialogs", false}};
 
 // Runs beside the thread that shows the sheet: saves a picture of every page, then closes it.
 class PagePhotographer {
 public:
-    PagePhotographer(std::wstring folder, bool cancel)
-        : folder_(std::move(folder)), cancel_(cancel), sheetThread_(GetCurrentThreadId()) {
+    PagePhotographer(std::wstring folder, bool cancel, bool dialogs)
+        : folder_(std::move(folder)), cancel_(cancel), dialogs_(dialogs), sheetThread_(GetCurrentThreadId()) {
         worker_ = std::thread([this] { Run(); });
     }
     ~PagePhotographer() { worker_.join(); }
@@ -52,11 +54,14 @@ private:
                 ++saved_;
             }
         }
+        if (dialogs_)
+            saved_ += PhotographSubDialogs(frame, sheetThread_, folder_);
         PostMessageW(frame, PSM_PRESSBUTTON, cancel_ ? PSBTN_CANCEL : PSBTN_OK, 0);
     }
 
     std::wstring folder_;
     bool cancel_;
+    bool dialogs_;
     DWORD sheetThread_;
     std::atomic<int> saved_ = 0;
     std::thread worker_;
@@ -88,7 +93,7 @@ int RunPrefs(const ParsedArgs& args) {
         CreateDirectoryW(png->c_str(), nullptr);
     std::unique_ptr<PagePhotographer> photographer;
     if (png)
-        photographer = std::make_unique<PagePhotographer>(*png, args.Has(L"cancel"));
+        photographer = std::make_unique<PagePhotographer>(*png, args.Has(L"cancel"), args.Has(L"dialogs"));
     if (args.Has(L"printer-sheet")) {
         const int rc = PrinterSheet(printer);
         photographer.reset();
@@ -119,12 +124,13 @@ int RunPrefs(const ParsedArgs& args) {
 
 const Verb kPrefsVerb = {
     L"prefs",
-    L"PRINTER [--printer-sheet] [--set FIELD=VALUE ...] [--in FILE] [--out FILE] [--png DIR [--cancel]]",
+    L"PRINTER [--printer-sheet] [--set FIELD=VALUE ...] [--in FILE] [--out FILE] [--png DIR [--cancel] [--dialogs]]",
     L"Opens the printing preferences of PRINTER as an application does and, when the sheet closes,\n"
     L"prints the fields that differ from the printer's default record (--out writes the record).\n"
     L"--printer-sheet opens the printer sheet (installed options) through the common property-sheet\n"
     L"host instead. --png DIR runs without a user: every page is selected in turn and saved as\n"
-    L"DIR\\pageN.png, then OK (or --cancel) closes the sheet.\n",
+    L"DIR\\pageN.png, then OK (or --cancel) closes the sheet. --dialogs saves the sub-dialogs\n"
+    L"behind the pages' doors as well (DIR\\dialog-NAME.png), each cancelled after its picture.\n",
     kPrefsOptions,
     1,
     1,
