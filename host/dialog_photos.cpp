@@ -22,6 +22,7 @@ struct Door {
     int innerMark = 0;
 };
 constexpr Door kDoors[] = {
+    {L"dialog-layout", 0, 122, 2743},
     {L"dialog-paper-feed", 0, 117, 613, 650, 2010},
     {L"dialog-custom-size", 0, 0, 1911},
     {L"dialog-advanced", 1, 272, 1237},

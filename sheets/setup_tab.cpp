@@ -13,6 +13,7 @@
 #include "resources/resource_lookup.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
+#include "sheets/dialogs/layout_options_dlg.h"
 #include "sheets/dialogs/paper_feed_dlg.h"
 #include "sheets/dialogs/paper_size_dlg.h"
 #include "sheets/preview_feed.h"
@@ -36,6 +37,7 @@ enum SetupControl : int {
     kDuplexPicture = 132,
     kDuplexHelp = 133,
     kPaperFeedButton = 117,
+    kLayoutOptionsButton = 122,
     kPrinterPicture = 150,
     kCoverCaption = 33,
 };
@@ -362,7 +364,7 @@ bool MayRestore(Dialog& d, bool all) {
     return Check(d.window, c, {kChangePaper, static_cast<uint16_t>(paper)}, setting) == 1;
 }
 
-// The doors of the tab: the paper feed options, and the help of two-sided printing. The paper
+// The doors of the tab: the paper feed and layout options, and the help of two-sided printing. The paper
 // list follows the user paper store even when the paper feed options were cancelled.
 bool OnButton(HWND page, SheetContext* c, int id) {
     switch (id) {
@@ -370,6 +372,12 @@ bool OnButton(HWND page, SheetContext* c, int id) {
             if (RunPaperFeedDialog(page, c) == IDOK)
                 Changed(page, SettingChange::kPaper);
             FillSetup(page, c);
+            return true;
+        case kLayoutOptionsButton:
+            if (RunLayoutOptionsDialog(page, c) == IDOK) {
+                FillSetup(page, c);
+                Changed(page);
+            }
             return true;
         case kDuplexHelp:
             if (HelpEnabled())

@@ -17,6 +17,7 @@
 #include "resources/resource_lookup.h"
 #include "resources/resource_modules.h"
 #include "sheets/dialogs/advanced_dlg.h"
+#include "sheets/dialogs/layout_options_dlg.h"
 #include "sheets/dialogs/paper_feed_dlg.h"
 #include "sheets/dialogs/paper_size_dlg.h"
 #include "sheets/setup_lists.h"
@@ -376,6 +377,139 @@ TEST_F(PaperDialogs, AdvancedServiceSwitchNeedsThreeKeysAtOpening) {
             keys[vk] = 0;
         SetKeyboardState(keys);
     }
+}
+
+
+// Page layout options.
+
+void ChooseData(HWND dialog, int id, LPARAM data) {
+    HWND list = GetDlgItem(dialog, id);
+    const int count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        if (SendMessageW(list, CB_GETITEMDATA, i, 0) == data) {
+            SendMessageW(list, CB_SETCURSEL, i, 0);
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+            return;
+        }
+    ADD_FAILURE() << "no entry " << data << " in list " << id;
+}
+
+std::vector<LPARAM> ListData(HWND dialog, int id) {
+    std::vector<LPARAM> data;
+    HWND list = GetDlgItem(dialog, id);
+    const int count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        data.push_back(SendMessageW(list, CB_GETITEMDATA, i, 0));
+    return data;
+}
+
+TEST_F(PaperDialogs, LayoutNupOrderAndCancel) {
+    Record().priv.dwMultiOrder = 0x10001;
+    for (int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button);
+        const SettingsRecord before = Record();
+        ModalScript script({[&](HWND dialog) {
+            EXPECT_TRUE(Visible(dialog, 721));
+            EXPECT_FALSE(Visible(dialog, 742));
+            EXPECT_FALSE(Visible(dialog, 727)) << "one page per sheet has no order";
+            ChooseData(dialog, 721, 2);  // four pages per sheet
+            EXPECT_TRUE(Visible(dialog, 727));
+            ChooseData(dialog, 727, 2);  // down, then across
+            ChooseData(dialog, 723, 3);
+            Press(dialog, button);
+        }});
+        EXPECT_EQ(RunLayoutOptionsDialog(nullptr, context_), button);
+        EXPECT_TRUE(script.finished());
+        if (button == IDOK) {
+            EXPECT_EQ(Record().priv.dwNupPages, 4);
+            EXPECT_EQ(Record().priv.multipage, 2);
+            EXPECT_EQ(Record().priv.dwMultiOrder, 0x10002u);
+            EXPECT_EQ(Record().priv.dwPageBorder, 3);
+            Record() = before;
+        } else {
+            EXPECT_EQ(std::memcmp(&Record(), &before, sizeof before), 0) << "Cancel puts the record back";
+        }
+    }
+}
+
+TEST_F(PaperDialogs, LayoutTwoPagesFixTheLandscapeOrderAndDuplexTrimsTheEdges) {
+    Record().priv.multipage = 1;
+    Record().priv.dwNupPages = 2;
+    Record().priv.dwNupAcross = 1;
+    Record().priv.dwNupDown = 2;
+    Record().dm.dmDuplex = DMDUP_VERTICAL;
+    ModalScript script({[](HWND dialog) {
+        EXPECT_EQ(ListData(dialog, 728), (std::vector<LPARAM>{2}));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 728)));
+        EXPECT_EQ(ListData(dialog, 727), (std::vector<LPARAM>{1, 4}));
+        EXPECT_EQ(ListData(dialog, 730), (std::vector<LPARAM>{0, 1, 3}));  // long edge: no 2 and 4
+        Press(dialog, IDCANCEL);
+    }});
+    RunLayoutOptionsDialog(nullptr, context_);
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_F(PaperDialogs, LayoutInchMarginOnLeaveAndAtOk) {
+    context_->measureSystem = 1;
+    Record().priv.BandArea_Nup = 0x11;  // left edge, margin on
+    ModalScript script({
+        [this](HWND dialog) {
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 750)));
+            SetDlgItemTextW(dialog, 750, L"1.18");
+            EXPECT_EQ(Record().priv.BandWidth, 300) << "rounded when the field changes";
+            Press(dialog, IDOK);
+        },
+    });
+    EXPECT_EQ(RunLayoutOptionsDialog(nullptr, context_), IDOK);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(Record().priv.BandWidth_Nup, 299) << "truncated at OK";
+    ModalScript refused({
+        [](HWND dialog) {
+            SetDlgItemTextW(dialog, 750, L"1.19");
+            Press(dialog, IDOK);
+        },
+        [](HWND box) {
+            EXPECT_NE(StaticTexts(box).find(L"the binding margin"), std::wstring::npos) << testing::PrintToString(StaticTexts(box));
+            Press(box, IDOK);
+        },
+        [this](HWND dialog) {
+            EXPECT_EQ(Record().priv.BandWidth, 300) << "clamped when the field changes";
+            Press(dialog, IDCANCEL);
+        },
+    });
+    EXPECT_EQ(RunLayoutOptionsDialog(nullptr, context_), IDCANCEL);
+    EXPECT_TRUE(refused.finished());
+}
+
+TEST_F(PaperDialogs, LayoutBookletAndPosterModes) {
+    Record().priv.dwFinishingMode = 1;
+    ModalScript booklet({[](HWND dialog) {
+        EXPECT_TRUE(Visible(dialog, 742));
+        EXPECT_FALSE(Visible(dialog, 721));
+        Click(dialog, 745);
+        ChooseData(dialog, 742, 0);
+        Press(dialog, IDOK);
+    }});
+    EXPECT_EQ(RunLayoutOptionsDialog(nullptr, context_), IDOK);
+    EXPECT_TRUE(booklet.finished());
+    EXPECT_EQ(Record().priv.dwLayoutFlags & 0x2, 0x2u);
+    EXPECT_EQ(Record().priv.dwSignature, -1);
+    Record().priv.dwFinishingMode = 2;
+    ModalScript poster({[](HWND dialog) {
+        EXPECT_TRUE(Visible(dialog, 761));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 766)));
+        ChooseData(dialog, 761, 2);
+        Click(dialog, 765);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 766)));
+        SetDlgItemTextW(dialog, 766, L"5.5");
+        Press(dialog, IDOK);
+    }});
+    EXPECT_EQ(RunLayoutOptionsDialog(nullptr, context_), IDOK);
+    EXPECT_TRUE(poster.finished());
+    EXPECT_EQ(Record().priv.Enlarge, 2);
+    EXPECT_EQ(Record().priv.dwPosterPages, 9);
+    EXPECT_EQ(Record().priv.dwPosterFlags & 0x8, 0x8u);
+    EXPECT_EQ(Record().priv.OverlapWidth, 55);
 }
 
 // Paper feed options.
