@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/settings_record.h"
+#include "tests/support/dib_capture.h"
 #include "tests/support/driver_installer.h"
 
 namespace qelt {
@@ -180,6 +181,70 @@ TEST(SetupThroughTheSpooler, CustomSizeTypedInTheSizeDialogComesBackInTheRecord)
     EXPECT_EQ(record.dm.dmPaperWidth, 1000);
     EXPECT_EQ(record.dm.dmPaperLength, 2000);
     EXPECT_EQ(record.priv.wCustomWidth, 1000);
+}
+
+
+void ChooseItemData(HWND dialog, int id, LPARAM data) {
+    HWND list = GetDlgItem(dialog, id);
+    const int count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        if (SendMessageW(list, CB_GETITEMDATA, i, 0) == data) {
+            SendMessageW(list, CB_SETCURSEL, i, 0);
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+            return;
+        }
+    ADD_FAILURE() << "no entry " << data << " in list " << id;
+}
+
+bool SamePicture(const test::DibCapture& a, const test::DibCapture& b) {
+    if (!a || !b || a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    return std::memcmp(a.Bits(), b.Bits(), static_cast<size_t>(a.Width()) * a.Height() * 4) == 0;
+}
+
+// 4-up on the Setup tab, then its layout options: the page order down-then-across changes the
+// record's order and the dialog's preview.
+TEST(SetupThroughTheSpooler, PageOrderChosenInTheLayoutOptionsComesBackInTheRecord) {
+    std::vector<SamplePrinter> samples = test::SamplePrinters();
+    ASSERT_FALSE(samples.empty());
+    test::InstalledPrinter installed(L"QELT Layout Options Printer", samples[0].package);
+    ASSERT_TRUE(installed.ok());
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(installed.name().c_str()), &printer, nullptr));
+    std::vector<BYTE> out(kRecordSize, 0);
+    PromptCall call{printer, installed.name().c_str(), &out};
+    DWORD threadId = 0;
+    HANDLE thread = CreateThread(nullptr, 0, RunPrompt, &call, 0, &threadId);
+    ASSERT_TRUE(thread);
+    Found found;
+    for (int tries = 0; tries < 200 && !found.page; ++tries) {
+        Sleep(100);
+        EnumThreadWindows(threadId, FindSheet, reinterpret_cast<LPARAM>(&found));
+    }
+    ASSERT_TRUE(found.page) << "the sheet did not show its Setup tab";
+    ChooseItemData(found.page, kLayoutList, 4);
+    PostMessageW(found.page, WM_COMMAND, MAKEWPARAM(122, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(found.page, 122)));
+    HWND options = WaitForDialogWith(threadId, 727);
+    ASSERT_TRUE(options) << "the layout options dialog did not open";
+    Sleep(200);
+    test::DibCapture before = test::CaptureWindow(GetDlgItem(options, 30));
+    ChooseItemData(options, 727, 2);
+    Sleep(200);
+    test::DibCapture after = test::CaptureWindow(GetDlgItem(options, 30));
+    EXPECT_TRUE(before && after);
+    EXPECT_FALSE(SamePicture(before, after)) << "the preview follows the page order";
+    SendMessageW(options, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(options, IDOK)));
+    for (int tries = 0; tries < 100 && IsWindow(options); ++tries)
+        Sleep(50);
+    PostMessageW(found.sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    EXPECT_EQ(WaitForSingleObject(thread, 30000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    ClosePrinter(printer);
+
+    SettingsRecord record;
+    std::memcpy(&record, out.data(), sizeof record);
+    EXPECT_EQ(record.priv.dwNupPages, 4);
+    EXPECT_EQ(record.priv.dwMultiOrder & 0xF, 2u);
 }
 
 }  // namespace
