@@ -14,6 +14,7 @@
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
 #include "sheets/dialogs/advanced_values.h"
+#include "sheets/dialogs/arrow_edits.h"
 #include "sheets/dialogs/length_values.h"
 #include "sheets/settings_groups.h"
 
@@ -85,6 +86,8 @@ struct Offset {
     UINT name;
 };
 constexpr Offset kOffsets[] = {{kOffsetX, kOffsetXArrows, kIdsOffsetX}, {kOffsetY, kOffsetYArrows, kIdsOffsetY}};
+constexpr ArrowEdit kOffsetArrows[] = {{kOffsetXArrows, kOffsetX, 0, kMaxOffset, true},
+                                       {kOffsetYArrows, kOffsetY, 0, kMaxOffset, true}};
 
 struct AdvancedState : DialogState {
     uint16_t detail = 0;
@@ -313,24 +316,9 @@ bool Message(Dialog& d, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* res
         OnSlider(d, reinterpret_cast<HWND>(lParam), LOWORD(wParam));
         return *result = TRUE, true;
     }
-    if (message == WM_NOTIFY) {
-        const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
-        for (const Offset& o : kOffsets)
-            if (nm->code == UDN_DELTAPOS && static_cast<int>(nm->idFrom) == o.arrows)
-                NoteArrowClick(&s.arrows, d.window, nm, o.edit);
-        return false;
-    }
-    if (message == WM_VSCROLL && lParam) {
-        HWND arrows = reinterpret_cast<HWND>(lParam);
-        for (int i = 0; i < 2; ++i) {
-            if (GetDlgCtrlID(arrows) != kOffsets[i].arrows)
-                continue;
-            const uint32_t measure = d.context ? d.context->measureSystem : 0;
-            StepEditByArrows(&s.arrows, d.window, arrows, kOffsets[i].edit, 0, kMaxOffset, LOWORD(wParam),
-                             static_cast<short>(HIWORD(wParam)), true, measure);
-            ReadOffset(d, i);
-            return *result = TRUE, true;
-        }
+    if (int edit = StepArrowEdit(d, &s.arrows, kOffsetArrows, message, wParam, lParam)) {
+        ReadOffset(d, edit == kOffsetX ? 0 : 1);
+        return *result = TRUE, true;
     }
     return false;
 }
@@ -376,23 +364,20 @@ bool Accept(Dialog& d) {
     return true;
 }
 
-constexpr DialogSpec MakeSpec() {
-    DialogSpec spec;
-    spec.kind = DialogKind::kModal;
-    spec.templateId = 1201;
-    spec.title = kIdsTitle;
-    spec.topic = kTopic;
-    spec.controls = kControls;
-    spec.flags = kModalNoSnapshot;
-    spec.newState = NewState;
-    spec.init = Init;
-    spec.fill = Fill;
-    spec.command = Command;
-    spec.accept = Accept;
-    spec.message = Message;
-    return spec;
-}
-const DialogSpec kAdvancedDialog = MakeSpec();
+const DialogSpec kAdvancedDialog = {
+    .kind = DialogKind::kModal,
+    .templateId = 1201,
+    .title = kIdsTitle,
+    .topic = kTopic,
+    .controls = kControls,
+    .flags = kModalNoSnapshot,
+    .newState = NewState,
+    .init = Init,
+    .fill = Fill,
+    .command = Command,
+    .accept = Accept,
+    .message = Message,
+};
 
 }  // namespace
 

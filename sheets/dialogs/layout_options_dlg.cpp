@@ -16,6 +16,7 @@
 #include "model/paper_tables.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
+#include "sheets/dialogs/arrow_edits.h"
 #include "sheets/dialogs/layout_options_values.h"
 #include "sheets/dialogs/length_values.h"
 #include "sheets/preview_feed.h"
@@ -82,6 +83,8 @@ constexpr int kBookletControls[] = {kBookletGroup, kBookletNote, kSignatureLabel
 constexpr int kMarginControls[] = {kMarginLabel, kMarginEdit, kMarginArrows, kMarginUnit};
 constexpr int kPosterControls[] = {kPosterGroup, kPosterList,  kPosterCustom, kMarks,        kMarkColour,
                                    kOverlap,     kOverlapLabel, kOverlapEdit,  kOverlapArrows, kOverlapUnit};
+constexpr ArrowEdit kLengthArrows[] = {{kMarginArrows, kMarginEdit, 0, kMaxBindingMargin, true},
+                                       {kOverlapArrows, kOverlapEdit, 0, kMaxOverlap, true}};
 constexpr int kOrderControls[] = {kOrderLabel, kPortraitLabel, kLandscapeLabel, kPortraitOrder, kLandscapeOrder};
 
 const ControlRow kControls[] = {
@@ -491,20 +494,7 @@ bool Message(Dialog& d, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* res
         }
         return *result = TRUE, true;
     }
-    if (message == WM_NOTIFY) {
-        const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
-        if (nm->code == UDN_DELTAPOS && (nm->idFrom == kMarginArrows || nm->idFrom == kOverlapArrows))
-            NoteArrowClick(&s.arrows, d.window, nm, nm->idFrom == kMarginArrows ? kMarginEdit : kOverlapEdit);
-        return false;
-    }
-    if (message == WM_VSCROLL && lParam) {
-        HWND arrows = reinterpret_cast<HWND>(lParam);
-        const int id = GetDlgCtrlID(arrows);
-        if (id != kMarginArrows && id != kOverlapArrows)
-            return false;
-        const int edit = id == kMarginArrows ? kMarginEdit : kOverlapEdit;
-        StepEditByArrows(&s.arrows, d.window, arrows, edit, 0, id == kMarginArrows ? kMaxBindingMargin : kMaxOverlap,
-                         LOWORD(wParam), static_cast<short>(HIWORD(wParam)), true, d.context ? d.context->measureSystem : 0);
+    if (int edit = StepArrowEdit(d, &s.arrows, kLengthArrows, message, wParam, lParam)) {
         ReadLengthField(d, edit);
         return *result = TRUE, true;
     }
@@ -536,21 +526,18 @@ bool Accept(Dialog& d) {
     return true;
 }
 
-constexpr DialogSpec MakeSpec() {
-    DialogSpec spec;
-    spec.kind = DialogKind::kModal;
-    spec.templateId = 700;
-    spec.topic = 5080;
-    spec.controls = kControls;
-    spec.newState = NewState;
-    spec.init = Init;
-    spec.fill = Fill;
-    spec.command = Command;
-    spec.accept = Accept;
-    spec.message = Message;
-    return spec;
-}
-const DialogSpec kLayoutOptionsDialog = MakeSpec();
+const DialogSpec kLayoutOptionsDialog = {
+    .kind = DialogKind::kModal,
+    .templateId = 700,
+    .topic = 5080,
+    .controls = kControls,
+    .newState = NewState,
+    .init = Init,
+    .fill = Fill,
+    .command = Command,
+    .accept = Accept,
+    .message = Message,
+};
 
 // Custom poster size dialog: columns and rows 1 to 4, and the tile direction.
 
@@ -599,18 +586,15 @@ const ControlRow kCustomPosterControls[] = {
     {812, 10604, 5340}, {813, 10605, 5340}, {IDOK, 2210},       {IDCANCEL, 2211}, {50, 2209},
 };
 
-constexpr DialogSpec CustomPosterSpec() {
-    DialogSpec spec;
-    spec.kind = DialogKind::kModal;
-    spec.templateId = 800;
-    spec.title = 10600;
-    spec.topic = 5340;
-    spec.controls = kCustomPosterControls;
-    spec.fill = FillCustomPoster;
-    spec.command = CustomPosterCommand;
-    return spec;
-}
-const DialogSpec kCustomPosterDialog = CustomPosterSpec();
+const DialogSpec kCustomPosterDialog = {
+    .kind = DialogKind::kModal,
+    .templateId = 800,
+    .title = 10600,
+    .topic = 5340,
+    .controls = kCustomPosterControls,
+    .fill = FillCustomPoster,
+    .command = CustomPosterCommand,
+};
 
 INT_PTR CALLBACK CustomPosterDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return FrameMessage(window, message, wParam, lParam, kCustomPosterDialog);

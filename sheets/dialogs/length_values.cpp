@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sheets/dialog_values.h"
+
 namespace qelt {
 namespace {
 
@@ -60,7 +62,7 @@ int TenthsToShown(int tenths, bool inches) {
 }
 
 int LimitToShown(int limit, bool inches) {
-    return inches ? static_cast<int>((static_cast<long long>(limit) * 100 + 127) / 254) : limit;
+    return LimitInShownUnit(limit, inches ? 1 : 0);
 }
 
 int InchesToTenths(int hundredths, InchRounding rounding) {

@@ -272,22 +272,19 @@ void Cancel(Dialog& d) {
     ApplyDuplexRule(d);
 }
 
-constexpr DialogSpec MakeSpec() {
-    DialogSpec spec;
-    spec.kind = DialogKind::kModal;
-    spec.templateId = 600;
-    spec.title = 9701;
-    spec.topic = 5023;
-    spec.controls = kControls;
-    spec.group = SettingsGroup::kPaperFeed;
-    spec.newState = NewState;
-    spec.fill = Fill;
-    spec.command = Command;
-    spec.accept = Accept;
-    spec.cancel = Cancel;
-    return spec;
-}
-const DialogSpec kPaperFeedDialog = MakeSpec();
+const DialogSpec kPaperFeedDialog = {
+    .kind = DialogKind::kModal,
+    .templateId = 600,
+    .title = 9701,
+    .topic = 5023,
+    .controls = kControls,
+    .group = SettingsGroup::kPaperFeed,
+    .newState = NewState,
+    .fill = Fill,
+    .command = Command,
+    .accept = Accept,
+    .cancel = Cancel,
+};
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "model/paper_tables.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
+#include "sheets/dialogs/arrow_edits.h"
 #include "sheets/dialogs/paper_size_values.h"
 #include "sheets/sheet_model.h"
 
@@ -224,17 +225,18 @@ const ControlRow kFreeSizeControls[] = {
     {1940, 1940}, {1941, 1941}, {1942, 1942}, {1950, 1950}, {IDOK, 2210},   {IDCANCEL, 2211}, {50, 2209},
 };
 
+// The two templates share the dialog; only 1901 has the paper kind.
 constexpr DialogSpec FreeSizeSpec(int templateId) {
-    DialogSpec spec;
-    spec.kind = DialogKind::kModal;
-    spec.templateId = templateId;
-    spec.title = kIdsCustomSizeTitle;
-    spec.controls = kFreeSizeControls;
-    spec.newState = NewFreeSizeState;
-    spec.init = InitFreeSize;
-    spec.command = FreeSizeCommand;
-    spec.accept = AcceptFreeSize;
-    return spec;
+    return {
+        .kind = DialogKind::kModal,
+        .templateId = templateId,
+        .title = kIdsCustomSizeTitle,
+        .controls = kFreeSizeControls,
+        .newState = NewFreeSizeState,
+        .init = InitFreeSize,
+        .command = FreeSizeCommand,
+        .accept = AcceptFreeSize,
+    };
 }
 const DialogSpec kFreeSizeDialog = FreeSizeSpec(kCustomTemplate);
 const DialogSpec kFreeSizeKindDialog = FreeSizeSpec(kCustomKindTemplate);
@@ -556,20 +558,17 @@ const ControlRow kUserPaperControls[] = {
     {2050, 1973}, {2051, 1974}, {2052, 1975}, {IDOK, 2210}, {IDCANCEL, 2211}, {50, 2209},
 };
 
-constexpr DialogSpec UserPaperSpec() {
-    DialogSpec spec;
-    spec.kind = DialogKind::kModal;
-    spec.templateId = 2000;
-    spec.title = kIdsUserPaperTitle;
-    spec.controls = kUserPaperControls;
-    spec.flags = kModalNoSnapshot;
-    spec.newState = NewUserPaperState;
-    spec.init = InitUserPaper;
-    spec.command = UserPaperCommand;
-    spec.accept = AcceptUserPaper;
-    return spec;
-}
-const DialogSpec kUserPaperDialog = UserPaperSpec();
+const DialogSpec kUserPaperDialog = {
+    .kind = DialogKind::kModal,
+    .templateId = 2000,
+    .title = kIdsUserPaperTitle,
+    .controls = kUserPaperControls,
+    .flags = kModalNoSnapshot,
+    .newState = NewUserPaperState,
+    .init = InitUserPaper,
+    .command = UserPaperCommand,
+    .accept = AcceptUserPaper,
+};
 
 // Free N-up grid dialog.
 
@@ -582,6 +581,8 @@ enum GridControl : int {
     kLandscapeOrder = 2787,
 };
 constexpr int kMostGridPages = 32;
+constexpr ArrowEdit kGridArrows[] = {{kAcrossArrows, kAcrossEdit, 1, kMostGridPages, false},
+                                     {kDownArrows, kDownEdit, 1, kMostGridPages, false}};
 constexpr int kOrderCodes[] = {1, 2, 4, 8};
 
 struct GridState : DialogState {
@@ -616,21 +617,8 @@ void InitGrid(Dialog& d) {
 }
 
 bool GridMessage(Dialog& d, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
-    auto& s = d.State<GridState>();
-    if (message == WM_NOTIFY) {
-        const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
-        if (nm->code == UDN_DELTAPOS && (nm->idFrom == kAcrossArrows || nm->idFrom == kDownArrows))
-            NoteArrowClick(&s.arrows, d.window, nm, nm->idFrom == kAcrossArrows ? kAcrossEdit : kDownEdit);
+    if (!StepArrowEdit(d, &d.State<GridState>().arrows, kGridArrows, message, wParam, lParam))
         return false;
-    }
-    if (message != WM_VSCROLL || !lParam)
-        return false;
-    HWND arrows = reinterpret_cast<HWND>(lParam);
-    const int id = GetDlgCtrlID(arrows);
-    if (id != kAcrossArrows && id != kDownArrows)
-        return false;
-    StepEditByArrows(&s.arrows, d.window, arrows, id == kAcrossArrows ? kAcrossEdit : kDownEdit, 1, kMostGridPages,
-                     LOWORD(wParam), static_cast<short>(HIWORD(wParam)), false, 0);
     return *result = TRUE, true;
 }
 
@@ -658,19 +646,16 @@ const ControlRow kGridControls[] = {
     {2777, 2777}, {2780, 2780}, {2784, 2784}, {2786, 2786}, {IDOK, 2210}, {IDCANCEL, 2211}, {50, 2209},
 };
 
-constexpr DialogSpec GridSpec() {
-    DialogSpec spec;
-    spec.kind = DialogKind::kModal;
-    spec.templateId = 2776;
-    spec.title = 2770;
-    spec.controls = kGridControls;
-    spec.newState = NewGridState;
-    spec.init = InitGrid;
-    spec.accept = AcceptGrid;
-    spec.message = GridMessage;
-    return spec;
-}
-const DialogSpec kGridDialog = GridSpec();
+const DialogSpec kGridDialog = {
+    .kind = DialogKind::kModal,
+    .templateId = 2776,
+    .title = 2770,
+    .controls = kGridControls,
+    .newState = NewGridState,
+    .init = InitGrid,
+    .accept = AcceptGrid,
+    .message = GridMessage,
+};
 
 }  // namespace
 
