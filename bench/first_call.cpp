@@ -1,6 +1,6 @@
 // Figures of the first exported call in a fresh process: DocumentPropertiesW for the default
 // record of a sample printer, through the spooler, which loads the driver's module for it.
-// Usage: first_call --install <folder with the sample data>   (installs the printer once)
+// Usage: first_call --install <driver package folder>         (installs the printer once)
 //        first_call --drop-cache                                (the next run finds no cache files)
 //        first_call                                             (prints the first call's time)
 //        first_call --reference      (the first spooler query of a fresh process, for comparison)
@@ -36,10 +36,15 @@ std::wstring CacheFolder() {
 }
 
 int Install(const std::wstring& source) {
-    for (const qelt::SamplePrinter& sample : qelt::ReadSamplePrinters(source + L"\\printers.ini")) {
+    std::vector<qelt::SamplePrinter> samples;
+    std::wstring error;
+    if (!qelt::ReadSamplePrinters(source + L"\\QELT.INF", {}, &samples, &error)) {
+        std::fwprintf(stderr, L"first_call: %ls\n", error.c_str());
+        return 1;
+    }
+    for (const qelt::SamplePrinter& sample : samples) {
         if (sample.package.driverName != kDriver)
             continue;
-        std::wstring error;
         if (!qelt::InstallDriverPackage(sample.package, source, &error) ||
             !qelt::AddPrinterForDriver(kPrinter, kDriver, &error)) {
             std::fwprintf(stderr, L"first_call: %ls\n", error.c_str());

@@ -24,7 +24,7 @@ struct ControlClass {
 const ControlClass kClasses[] = {
     {L"VARNELBITMAP_CTL", 5, MemBmpWndProc, 0},
     {L"VARNELPAGE_REGION_CTL", 3, RgnSelectWndProc, 0},
-    {L"VARNELPAGE_WATERMARK_CTL", 2, WatermarkProc, COLOR_BTNFACE + 1},
+    {L"VARNELPAGE_WATERMARK_CTL", 2, ::WatermarkProc, COLOR_BTNFACE + 1},
     {L"VARNELLAYOUTPREVIEW_CTL", 4, LayoutPreviewProc, COLOR_BTNFACE + 1},
 };
 constexpr int kClassCount = ARRAYSIZE(kClasses);

@@ -8,19 +8,12 @@
 #include <array>
 #include <cwchar>
 
+#include "controls/sine_table.h"
+#include "controls/sunken_frame.h"
 #include "platform/unique.h"
 
 namespace qelt {
 namespace {
-
-// sin(i degrees) * 10000 for i = 0..90, then a second 10000; the cosine of i is entry 90 - i.
-constexpr int16_t kSine[92] = {
-    0,    175,  349,  523,  698,  872,  1045, 1219, 1392, 1564, 1736, 1908, 2079, 2250, 2419, 2588,
-    2756, 2924, 3090, 3256, 3420, 3584, 3746, 3907, 4067, 4226, 4384, 4540, 4695, 4848, 5000, 5150,
-    5299, 5446, 5592, 5736, 5878, 6018, 6157, 6293, 6428, 6561, 6691, 6820, 6947, 7071, 7193, 7314,
-    7431, 7547, 7660, 7771, 7880, 7986, 8090, 8192, 8290, 8387, 8480, 8572, 8660, 8746, 8829, 8910,
-    8988, 9063, 9135, 9205, 9272, 9336, 9397, 9455, 9511, 9563, 9613, 9659, 9703, 9744, 9781, 9816,
-    9848, 9877, 9903, 9925, 9945, 9962, 9976, 9986, 9994, 9998, 10000, 10000};
 
 constexpr COLORREF kArrowColour = RGB(0x40, 0x80, 0x80);
 constexpr COLORREF kLightGrey = RGB(0xC0, 0xC0, 0xC0);
@@ -51,38 +44,6 @@ constexpr NupRow kNupTable[12] = {
 
 enum class Head { Down, Up, Left, Right };
 
-// Selects an object for the life of the scope.
-class Selected {
-public:
-    Selected(HDC dc, HGDIOBJ obj) : dc_(dc), old_(obj ? SelectObject(dc, obj) : nullptr) {}
-    ~Selected() {
-        if (old_)
-            SelectObject(dc_, old_);
-    }
-    Selected(const Selected&) = delete;
-    Selected& operator=(const Selected&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
-
-// Saves the DC for the life of the scope (clipping, mix mode, text settings, selections).
-class SavedDc {
-public:
-    explicit SavedDc(HDC dc) : dc_(dc), id_(SaveDC(dc)) {}
-    ~SavedDc() {
-        if (id_)
-            RestoreDC(dc_, id_);
-    }
-    SavedDc(const SavedDc&) = delete;
-    SavedDc& operator=(const SavedDc&) = delete;
-
-private:
-    HDC dc_;
-    int id_;
-};
-
 // The objects of one paint, created at its start and deleted at its end. Page bitmaps are loaded
 // once per paint on first use; a missing bitmap stays null and its picture is left out.
 struct PaintKit {
@@ -90,7 +51,6 @@ struct PaintKit {
     int width;
     int height;
     UniqueGdi<HPEN> black{CreatePen(PS_SOLID, 1, RGB(0, 0, 0))};
-    UniqueGdi<HPEN> highlight{CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT))};
     UniqueGdi<HPEN> shadow{CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW))};
     UniqueGdi<HPEN> face{CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE))};
     HMODULE module = nullptr;
@@ -957,17 +917,7 @@ void DrawLayoutPreview(HDC dc, const RECT& client, const LayoutPreviewState& sta
     kit.module = state.resModule;
     kit.numberFont = numberFont;
     const int right = kit.width - 1, bottom = kit.height - 1;
-    {
-        Selected pen(dc, kit.shadow.get());
-        Line(dc, 0, bottom, 0, 0);
-        LineTo(dc, right, 0);
-    }
-    {
-        Selected pen(dc, kit.highlight.get());
-        MoveToEx(dc, right, 0, nullptr);
-        LineTo(dc, right, bottom);
-        LineTo(dc, 0, bottom);
-    }
+    DrawSunkenFrame(dc, right, bottom);
     // Nothing drawn by a mode reaches over the frame, however its values place it.
     IntersectClipRect(dc, 1, 1, right, bottom);
     switch (state.mode) {

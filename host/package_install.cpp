@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include "host/inf_package.h"
 #include "platform/profile.h"
 #include "platform/spooler.h"
 #include "ticket/provider_registration.h"
@@ -10,51 +11,54 @@
 namespace qelt {
 namespace {
 
-std::vector<std::wstring> SplitList(const std::wstring& text) {
-    std::vector<std::wstring> items;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t comma = text.find(L',', start);
-        if (comma == std::wstring::npos)
-            comma = text.size();
-        std::wstring item = text.substr(start, comma - start);
-        if (!item.empty())
-            items.push_back(item);
-        start = comma + 1;
-    }
-    return items;
-}
-
 std::wstring ErrorText(const wchar_t* what, DWORD error) {
     return std::wstring(what) + L" failed, error " + std::to_wstring(error);
 }
 
 }  // namespace
 
-std::vector<SamplePrinter> ReadSamplePrinters(const std::wstring& iniPath) {
-    std::vector<SamplePrinter> printers;
-    const wchar_t* file = iniPath.c_str();
-    int count = ReadProfileInt(file, L"Printers", L"Count", 0);
-    for (int i = 1; i <= count; ++i) {
-        SamplePrinter p;
-        p.printerName = ReadProfileText(file, L"Printers", (L"Printer" + std::to_wstring(i)).c_str());
-        if (p.printerName.empty())
-            continue;
-        const wchar_t* section = p.printerName.c_str();
-        p.package.driverName = ReadProfileText(file, section, L"Driver");
-        std::wstring value = ReadProfileText(file, section, L"DriverPath");
-        if (!value.empty())
-            p.package.driverFile = value;
-        value = ReadProfileText(file, section, L"ConfigFile");
-        if (!value.empty())
-            p.package.configFile = value;
-        value = ReadProfileText(file, section, L"DataFile");
-        if (!value.empty())
-            p.package.dataFile = value;
-        p.package.dependentFiles = SplitList(ReadProfileText(file, section, L"DependentFiles", 4096));
-        printers.push_back(std::move(p));
+bool ReadSamplePrinters(const std::wstring& infPath, const std::wstring& namesIni, std::vector<SamplePrinter>* printers,
+                        std::wstring* error) {
+    printers->clear();
+    std::vector<InfModel> models;
+    if (!ReadInfModels(infPath, &models, error))
+        return false;
+    // Driver name -> printer name, from the sample printer list.
+    std::vector<std::pair<std::wstring, std::wstring>> names;
+    if (!namesIni.empty() && GetFileAttributesW(namesIni.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        const wchar_t* file = namesIni.c_str();
+        int count = ReadProfileInt(file, L"Printers", L"Count", 0);
+        for (int i = 1; i <= count; ++i) {
+            std::wstring printer = ReadProfileText(file, L"Printers", (L"Printer" + std::to_wstring(i)).c_str());
+            std::wstring driver = printer.empty() ? std::wstring() : ReadProfileText(file, printer.c_str(), L"Driver");
+            if (!driver.empty())
+                names.emplace_back(driver, printer);
+        }
     }
-    return printers;
+    for (InfModel& model : models) {
+        SamplePrinter p;
+        p.printerName = model.displayName;
+        for (const auto& [driver, printer] : names) {
+            if (CompareStringOrdinal(driver.c_str(), -1, model.displayName.c_str(), -1, TRUE) == CSTR_EQUAL)
+                p.printerName = printer;
+        }
+        p.package = std::move(model.package);
+        printers->push_back(std::move(p));
+    }
+    return true;
+}
+
+std::vector<std::wstring> MissingPackageFiles(const DriverPackage& p, const std::wstring& sourceDir) {
+    std::vector<std::wstring> files = {p.driverFile, p.configFile, p.dataFile};
+    if (!p.helpFile.empty())
+        files.push_back(p.helpFile);
+    files.insert(files.end(), p.dependentFiles.begin(), p.dependentFiles.end());
+    std::vector<std::wstring> missing;
+    for (const std::wstring& file : files) {
+        if (file.empty() || GetFileAttributesW((sourceDir + L"\\" + file).c_str()) == INVALID_FILE_ATTRIBUTES)
+            missing.push_back(file.empty() ? L"(unnamed file)" : file);
+    }
+    return missing;
 }
 
 std::wstring PrinterDriverDirectory() {
@@ -66,37 +70,31 @@ std::wstring PrinterDriverDirectory() {
 }
 
 bool InstallDriverPackage(const DriverPackage& p, const std::wstring& sourceDir, std::wstring* error) {
-    std::wstring dir = PrinterDriverDirectory();
-    if (dir.empty()) {
-        *error = ErrorText(L"GetPrinterDriverDirectoryW", GetLastError());
+    std::vector<std::wstring> missing = MissingPackageFiles(p, sourceDir);
+    if (!missing.empty()) {
+        *error = L"the package lacks " + missing.front() + L" in " + sourceDir;
         return false;
     }
-    std::vector<std::wstring> files = {p.driverFile, p.configFile};
-    if (!p.dataFile.empty())
-        files.push_back(p.dataFile);
-    files.insert(files.end(), p.dependentFiles.begin(), p.dependentFiles.end());
-    for (const std::wstring& file : files) {
-        std::wstring from = sourceDir + L"\\" + file, to = dir + L"\\" + file;
-        if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
-            *error = ErrorText((L"copying " + from).c_str(), GetLastError());
-            return false;
-        }
-    }
-    // The dependent-file list is a double-NUL-terminated list of bare names.
+    // Full paths, copied from there by the spooler (APD_COPY_FROM_DIRECTORY). The
+    // dependent-file list is a double-NUL-terminated list.
+    auto from = [&](const std::wstring& file) { return sourceDir + L"\\" + file; };
+    std::wstring driverPath = from(p.driverFile), dataPath = from(p.dataFile), configPath = from(p.configFile);
+    std::wstring helpPath = p.helpFile.empty() ? std::wstring() : from(p.helpFile);
     std::wstring dependents;
     for (const std::wstring& file : p.dependentFiles)
-        dependents += file + L'\0';
+        dependents += from(file) + L'\0';
     dependents += L'\0';
 
     DRIVER_INFO_3W info = {};
     info.cVersion = 3;
     info.pName = const_cast<wchar_t*>(p.driverName.c_str());
-    info.pDriverPath = const_cast<wchar_t*>(p.driverFile.c_str());
-    info.pDataFile = const_cast<wchar_t*>(p.dataFile.c_str());
-    info.pConfigFile = const_cast<wchar_t*>(p.configFile.c_str());
+    info.pDriverPath = driverPath.data();
+    info.pDataFile = dataPath.data();
+    info.pConfigFile = configPath.data();
+    info.pHelpFile = helpPath.empty() ? nullptr : helpPath.data();
     info.pDependentFiles = p.dependentFiles.empty() ? nullptr : dependents.data();
-    if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<BYTE*>(&info))) {
-        *error = ErrorText(L"AddPrinterDriverW", GetLastError());
+    if (!AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&info), APD_COPY_ALL_FILES | APD_COPY_FROM_DIRECTORY)) {
+        *error = ErrorText(L"AddPrinterDriverExW", GetLastError());
         return false;
     }
     // The print system finds the driver's print ticket provider through its class registration,
@@ -135,6 +133,11 @@ bool AddPrinterForDriver(const std::wstring& printerName, const std::wstring& dr
 bool DeletePrinterByName(const std::wstring& printerName) {
     UniquePrinter printer = OpenPrinterByName(printerName.c_str(), PRINTER_ALL_ACCESS);
     return printer && DeletePrinter(printer.get());
+}
+
+bool DeleteDriverByName(const std::wstring& driverName) {
+    return DeletePrinterDriverExW(nullptr, nullptr, const_cast<wchar_t*>(driverName.c_str()), DPD_DELETE_UNUSED_FILES,
+                                  3) != FALSE;
 }
 
 }  // namespace qelt

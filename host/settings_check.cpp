@@ -102,23 +102,6 @@ bool DescribeChange(const ModelEntry& model,
     return false;
 }
 
-// The driver's state in this process, as the driver module sets it up when it is loaded: the
-// model is then read from the printer's installed driver files, the paper names from the
-// driver's own module and the user-defined papers from the driver's user file.
-bool AttachDriverState(const PrinterLink& printer, std::wstring* error) {
-    static HMODULE attached = nullptr;
-    if (attached)
-        return true;
-    HMODULE ui = LoadLibraryW(printer.configFile.c_str());
-    if (!ui) {
-        *error = L"cannot load " + printer.configFile;
-        return false;
-    }
-    AttachProcess(ui);
-    attached = ui;
-    return true;
-}
-
 void PrintRows(const std::vector<ConflictRow>& rows) {
     size_t widths[2] = {7, 7};
     for (const ConflictRow& row : rows) {
@@ -135,6 +118,23 @@ void PrintRows(const std::vector<ConflictRow>& rows) {
 }
 
 }  // namespace
+
+// The driver's state in this process, as the driver module sets it up when it is loaded: the
+// model is then read from the printer's installed driver files, the paper names from the
+// driver's own module and the user-defined papers from the driver's user file.
+bool AttachDriverState(const PrinterLink& printer, std::wstring* error) {
+    static HMODULE attached = nullptr;
+    if (attached)
+        return true;
+    HMODULE ui = LoadLibraryW(printer.configFile.c_str());
+    if (!ui) {
+        *error = L"cannot load " + printer.configFile;
+        return false;
+    }
+    AttachProcess(ui);
+    attached = ui;
+    return true;
+}
 
 bool IsCheckableField(const std::wstring& name) {
     return FindCheckable(name) != nullptr;

@@ -8,6 +8,11 @@
 
 namespace qelt::host {
 
+// The driver's state in this process as the driver module sets it up when it is loaded (its model
+// table, paper names and user files), from the printer's installed configuration module. False
+// with a message when the module cannot be loaded.
+bool AttachDriverState(const PrinterLink& printer, std::wstring* error);
+
 // Whether a field can be checked, and the names of those that can (for help and errors).
 bool IsCheckableField(const std::wstring& name);
 std::wstring CheckableFields();

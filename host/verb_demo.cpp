@@ -156,7 +156,7 @@ int RunDemo(const ParsedArgs& args) {
     std::wstring folder = args.positional.empty() ? ProgramFolder() : args.positional[0];
     Heading(L"Installing the sample printers of " + folder);
     std::vector<std::wstring> names;
-    int result = InstallSamplePrinters(folder, {}, &names);
+    int result = InstallSamplePrinters(folder + L"\\package\\QELT.INF", folder + L"\\printers.ini", {}, &names);
     if (names.empty())
         return kExitFailed;
     OutLine();
@@ -183,7 +183,7 @@ int RunDemo(const ParsedArgs& args) {
 const Verb kDemoVerb = {
     L"demo",
     L"[FOLDER]",
-    L"Installs the sample printers of FOLDER\\printers.ini (default: the folder of qelthost.exe) and\n"
+    L"Installs the driver package FOLDER\\package\\QELT.INF (default: the folder of qelthost.exe) and\n"
     L"tours a monochrome and a colour model: capabilities, default settings, two optional trays\n"
     L"installed, 4-up with long-edge duplex merged by the driver, and the print capabilities'\n"
     L"features; then three layout previews of the colour model written as PNG files into FOLDER.\n",

@@ -38,16 +38,28 @@ std::vector<std::wstring> LocalPrinterNames() {
     return names;
 }
 
+std::wstring WholePath(const std::wstring& path) {
+    wchar_t full[MAX_PATH] = {};
+    DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? std::wstring(full, length) : path;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? L"." : path.substr(0, slash);
+}
+
 // --- install -------------------------------------------------------------------------------
 
 constexpr VerbOption kInstallOptions[] = {
-    {L"from", true}, {L"duplex", false}, {L"trays", true}, {L"feeder", false}, {L"finisher", false}, {L"hdd", false},
+    {L"from", true}, {L"inf", true},     {L"duplex", false}, {L"trays", true},
+    {L"feeder", false}, {L"finisher", false}, {L"hdd", false},
 };
 
 int RunInstall(const ParsedArgs& args) {
     std::vector<OptionSetting> settings;
     for (const auto& [name, value] : args.options) {
-        if (name == L"from")
+        if (name == L"from" || name == L"inf")
             continue;
         OptionSetting setting;
         std::wstring error;
@@ -56,8 +68,15 @@ int RunInstall(const ParsedArgs& args) {
         settings.push_back(setting);
     }
     const std::wstring* from = args.Value(L"from");
+    const std::wstring* inf = args.Value(L"inf");
+    if (from && inf)
+        return UsageError(L"--from and --inf name the same thing: give one of them");
+    // The build's own package takes its printer names from the sample list beside the host; a
+    // package named on the command line from a list beside it, if it has one.
+    std::wstring infPath = inf ? *inf : (from ? *from : ProgramFolder() + L"\\package") + L"\\QELT.INF";
+    std::wstring namesIni = inf || from ? FolderOf(WholePath(infPath)) + L"\\printers.ini" : SampleNamesFile();
     std::vector<std::wstring> names;
-    int result = InstallSamplePrinters(from ? *from : ProgramFolder(), settings, &names);
+    int result = InstallSamplePrinters(infPath, namesIni, settings, &names);
     if (!names.empty()) {
         OutLine();
         ShowPrinters(names);
@@ -95,6 +114,10 @@ int RunOptions(const ParsedArgs& args) {
 
 }  // namespace
 
+std::wstring SampleNamesFile() {
+    return ProgramFolder() + L"\\printers.ini";
+}
+
 std::wstring ProgramFolder() {
     wchar_t path[MAX_PATH] = {};
     DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -103,26 +126,32 @@ std::wstring ProgramFolder() {
     return slash == std::wstring::npos ? L"." : folder.substr(0, slash);
 }
 
-int InstallSamplePrinters(const std::wstring& folderGiven,
+int InstallSamplePrinters(const std::wstring& infGiven,
+                          const std::wstring& namesIni,
                           const std::vector<OptionSetting>& settings,
                           std::vector<std::wstring>* printerNames) {
-    // The profile calls look for a relative file name in the Windows folder: make it whole first.
-    wchar_t full[MAX_PATH] = {};
-    DWORD length = GetFullPathNameW(folderGiven.c_str(), MAX_PATH, full, nullptr);
-    std::wstring folder = length > 0 && length < MAX_PATH ? std::wstring(full, length) : folderGiven;
-    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/'))
-        folder.pop_back();
-    std::wstring ini = folder + L"\\printers.ini";
-    if (GetFileAttributesW(ini.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return Fail(kExitFailed, L"no sample printer list " + ini);
-    std::vector<SamplePrinter> printers = ReadSamplePrinters(ini);
-    if (printers.empty())
-        return Fail(kExitFailed, L"no sample printers listed in " + ini);
+    // The profile and setup calls look for a relative file name in the Windows folder: make it
+    // whole first.
+    std::wstring inf = WholePath(infGiven);
+    std::wstring folder = FolderOf(inf);
+    std::vector<SamplePrinter> printers;
+    std::wstring error;
+    if (GetFileAttributesW(inf.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return Fail(kExitFailed, L"no driver package " + inf);
+    if (!ReadSamplePrinters(inf, namesIni, &printers, &error))
+        return Fail(kExitFailed, error);
+    // Every file of every model first: a package with a missing file installs nothing.
+    for (const SamplePrinter& sample : printers) {
+        std::vector<std::wstring> missing = MissingPackageFiles(sample.package, folder);
+        if (!missing.empty())
+            return Fail(kExitFailed, L"the driver package " + inf + L" names " + missing.front() + L" for " +
+                                         sample.package.driverName + L", which is not in " + folder +
+                                         L"; nothing was installed");
+    }
     int result = kExitOk;
     for (const SamplePrinter& sample : printers) {
         const std::wstring& name = sample.printerName;
         bool existed = static_cast<bool>(OpenPrinterByName(name.c_str()));
-        std::wstring error;
         // The package is refreshed either way: files and driver registration only, so that a
         // rebuilt driver reaches printers that exist already.
         if (!InstallDriverPackage(sample.package, folder, &error)) {
@@ -198,9 +227,10 @@ int ShowPrinters(const std::vector<std::wstring>& names) {
 
 const Verb kInstallVerb = {
     L"install",
-    L"[--from FOLDER] [--duplex] [--trays N] [--feeder] [--finisher] [--hdd]",
-    L"Installs the driver package with one printer per sample model of FOLDER\\printers.ini\n"
-    L"(default: the folder of qelthost.exe) on port FILE:, and initialises each new printer\n"
+    L"[--from FOLDER | --inf FILE] [--duplex] [--trays N] [--feeder] [--finisher] [--hdd]",
+    L"Installs the driver package FOLDER\\QELT.INF or FILE (default: the package folder beside\n"
+    L"qelthost.exe) with one printer per model on port FILE:, named as a printers.ini beside the\n"
+    L"package or the host names it (else after the model), and initialises each new printer\n"
     L"through the driver's printer event. Printers that exist already, and their data, are left\n"
     L"alone; the package's files are refreshed. Option flags then set the installed options of\n"
     L"every printer of the package as `options` does (--trays N: 0..4 optional trays).\n",

@@ -24,6 +24,17 @@ constexpr VerbOption kPrefsOptions[] = {{L"set", true},  {L"in", true},   {L"out
                                         {L"dialogs", false}};
 
 // Runs beside the thread that shows the sheet: saves a picture of every page, then closes it.
+// The title a tab of the sheet shows.
+std::wstring TabTitle(HWND tabs, int index) {
+    wchar_t text[128] = {};
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 127;
+    SendMessageW(tabs, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
 class PagePhotographer {
 public:
     PagePhotographer(std::wstring folder, bool cancel, bool dialogs)
@@ -50,13 +61,119 @@ private:
             test::DibCapture picture = test::CaptureWindow(frame);  // the sheet with its tabs and buttons
             const std::wstring path = folder_ + L"\\page" + std::to_wstring(page + 1) + L".png";
             if (picture && picture.SavePng(path.c_str())) {
-                OutLine(L"page " + std::to_wstring(page + 1) + L" saved as " + path);
+                OutLine(L"page " + std::to_wstring(page + 1) + L" (" + TabTitle(tabs, page) + L") saved as " + path);
                 ++saved_;
             }
         }
         if (dialogs_)
             saved_ += PhotographSubDialogs(frame, sheetThread_, folder_);
+        PhotographWatermarkDialogs(frame);
+        PhotographFontAndOverlayDialogs(frame);
         PostMessageW(frame, PSM_PRESSBUTTON, cancel_ ? PSBTN_CANCEL : PSBTN_OK, 0);
+    }
+
+    // A shown window of the sheet's thread that has a control of this id; null after 5 s.
+    HWND WaitForDialogWith(int control) const {
+        struct Search {
+            int control;
+            HWND found;
+        } search = {control, nullptr};
+        for (int i = 0; i < 100 && !search.found; ++i) {
+            Sleep(50);
+            EnumThreadWindows(
+                sheetThread_,
+                [](HWND w, LPARAM p) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(p);
+                    if (IsWindowVisible(w) && GetDlgItem(w, s->control))
+                        s->found = w;
+                    return s->found == nullptr;
+                },
+                reinterpret_cast<LPARAM>(&search));
+        }
+        return search.found;
+    }
+
+    void Save(HWND window, const wchar_t* name) {
+        Sleep(300);  // let the dialog paint
+        test::DibCapture picture = test::CaptureWindow(window);
+        const std::wstring path = folder_ + L"\\" + name;
+        if (picture && picture.SavePng(path.c_str())) {
+            OutLine(std::wstring(name) + L" saved as " + path);
+            ++saved_;
+        }
+    }
+
+    // The watermark dialog of the Job options tab with its first watermark selected, and that
+    // watermark in the editor; both are cancelled again.
+    void PhotographWatermarkDialogs(HWND frame) {
+        constexpr int kWatermarkButton = 270, kList = 911, kEdit = 915, kEditorText = 1011;
+        SendMessageW(frame, PSM_SETCURSEL, 1, 0);
+        HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0));
+        HWND button = page ? GetDlgItem(page, kWatermarkButton) : nullptr;
+        if (!button || !IsWindowEnabled(button))
+            return;
+        PostMessageW(page, WM_COMMAND, MAKEWPARAM(kWatermarkButton, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        HWND dialog = WaitForDialogWith(kList);
+        if (!dialog)
+            return;
+        HWND list = GetDlgItem(dialog, kList);
+        if (SendMessageW(list, LB_GETCOUNT, 0, 0) > 1) {
+            SendMessageW(list, LB_SETCURSEL, 1, 0);
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        }
+        Save(dialog, L"watermark.png");
+        if (IsWindowEnabled(GetDlgItem(dialog, kEdit))) {
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kEdit, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, kEdit)));
+            if (HWND editor = WaitForDialogWith(kEditorText)) {
+                Save(editor, L"watermark-editor.png");
+                PostMessageW(editor, WM_COMMAND, IDCANCEL, 0);
+                for (int i = 0; i < 100 && IsWindow(editor); ++i)
+                    Sleep(50);
+            }
+        }
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        for (int i = 0; i < 100 && IsWindow(dialog); ++i)
+            Sleep(50);
+    }
+
+    // Opens a door of the Job options tab; the dialog that has the control, or null when the door
+    // is hidden or disabled for this printer.
+    HWND OpenDoor(HWND frame, int door, int control) {
+        SendMessageW(frame, PSM_SETCURSEL, 1, 0);
+        HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0));
+        HWND button = page ? GetDlgItem(page, door) : nullptr;
+        if (!button || !IsWindowVisible(button) || !IsWindowEnabled(button))
+            return nullptr;
+        PostMessageW(page, WM_COMMAND, MAKEWPARAM(door, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        return WaitForDialogWith(control);
+    }
+
+    void Dismiss(HWND dialog) {
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        for (int i = 0; i < 100 && IsWindow(dialog); ++i)
+            Sleep(50);
+    }
+
+    // The font dialog with its first face selected, and the overlay dialog with its definition
+    // dialog, where the printer has them; all cancelled again.
+    void PhotographFontAndOverlayDialogs(HWND frame) {
+        constexpr int kFontDoor = 441, kFaceList = 1622, kOverlayDoor = 271, kDefinedList = 1321, kDefine = 1322,
+                      kDefinitionList = 1411;
+        if (HWND fonts = OpenDoor(frame, kFontDoor, kFaceList)) {
+            Save(fonts, L"fonts.png");
+            Dismiss(fonts);
+        }
+        if (HWND overlays = OpenDoor(frame, kOverlayDoor, kDefinedList)) {
+            Save(overlays, L"overlay.png");
+            PostMessageW(overlays, WM_COMMAND, MAKEWPARAM(kDefine, BN_CLICKED), 0);
+            if (HWND define = WaitForDialogWith(kDefinitionList)) {
+                Save(define, L"overlay-define.png");
+                PostMessageW(define, WM_COMMAND, IDOK, 0);
+                for (int i = 0; i < 100 && IsWindow(define); ++i)
+                    Sleep(50);
+            }
+            Dismiss(overlays);
+        }
     }
 
     std::wstring folder_;
@@ -129,8 +246,11 @@ const Verb kPrefsVerb = {
     L"prints the fields that differ from the printer's default record (--out writes the record).\n"
     L"--printer-sheet opens the printer sheet (installed options) through the common property-sheet\n"
     L"host instead. --png DIR runs without a user: every page is selected in turn and saved as\n"
-    L"DIR\\pageN.png, then OK (or --cancel) closes the sheet. --dialogs saves the sub-dialogs\n"
-    L"behind the pages' doors as well (DIR\\dialog-NAME.png), each cancelled after its picture.\n",
+    L"DIR\\pageN.png, the watermark dialog and its editor as DIR\\watermark.png and\n"
+    L"DIR\\watermark-editor.png, the font and overlay dialogs where the printer has them as\n"
+    L"DIR\\fonts.png, DIR\\overlay.png and DIR\\overlay-define.png, then OK (or --cancel) closes the sheet.\n"
+    L"--dialogs saves the paper feed, user paper, custom size, layout options and advanced dialogs\n"
+    L"as well (DIR\\dialog-NAME.png), each cancelled after its picture.\n",
     kPrefsOptions,
     1,
     1,

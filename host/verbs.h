@@ -35,17 +35,24 @@ extern const Verb kPreviewVerb;
 extern const Verb kPrintVerb;
 extern const Verb kWatermarksVerb;
 extern const Verb kPapersVerb;
+extern const Verb kOverlaysVerb;
+extern const Verb kFontsVerb;
 
 // Shared by the verbs and the demo.
 
-// The folder of qelthost.exe, where the build puts the driver package.
+// The folder of qelthost.exe; the build puts the driver package in its folder "package".
 std::wstring ProgramFolder();
 
-// Installs the package of every sample printer of folder\printers.ini and adds the printers that
-// do not exist yet, each initialised through the driver's printer event. Existing printers and
-// their data are left alone. Option settings are then applied to every printer of the package.
-// Progress lines on standard output, one error line per failure; kExitOk when all went well.
-int InstallSamplePrinters(const std::wstring& folder,
+// The names of the sample printers of the build's package: printers.ini beside qelthost.exe.
+std::wstring SampleNamesFile();
+
+// Installs the driver of every model of the driver package at infPath and adds the printers that
+// do not exist yet, each initialised through the driver's printer event. A package that names a
+// missing file installs nothing. Existing printers and their data are left alone. Option settings
+// are then applied to every printer of the package. Progress lines on standard output, one error
+// line per failure; kExitOk when all went well.
+int InstallSamplePrinters(const std::wstring& infPath,
+                          const std::wstring& namesIni,
                           const std::vector<OptionSetting>& settings,
                           std::vector<std::wstring>* printerNames);
 

@@ -40,13 +40,25 @@ constexpr size_t kVersionTextChars = 128;
 constexpr DWORD kMaxColourTableBytes = 16u << 20;
 constexpr int kPaperUnitBytes = 16;  // the paper-unit escape's size is a small value, its data unused
 
-// What every event reads first: the printer's level-2 information and the model of its driver.
+// What the events that build the DC's record read first: the printer's level-2 information and
+// the model of its driver.
 struct EventPrinter {
     const PrinterContext& context;
     HANDLE handle;
     const PRINTER_INFO_2W* pi2;
     VersionStamp stamp;
 };
+
+// What the other events work with: the event's printer handle and what the job kept.
+struct JobPrinter {
+    HANDLE handle;
+    const ModelEntry* model;
+    bool filePort;
+};
+
+bool IsFilePort(const wchar_t* port) {
+    return port && _wcsicmp(port, L"FILE:") == 0;
+}
 
 void RefreshOptions(const EventPrinter& p, SettingsRecord* record) {
     RefreshPrinterOptions(p.handle, p.pi2->pPrinterName, p.context.Options(), record);
@@ -152,12 +164,11 @@ void ResetWithContextSettings(HDC dc, JobContext* c) {
     CurrentJobCalls().ResetDc(dc, &c->settings.dm);
 }
 
-void CreateOrResetPre(const EventPrinter& p, JobContext* c, int event, PVOID in, PVOID out) {
-    const DEVMODEW* supplied = nullptr;
-    if (in && event == DOCUMENTEVENT_CREATEDCPRE)
-        supplied = static_cast<DOCEVENT_CREATEDCPRE*>(in)->pdm;
-    else if (in)
-        supplied = *static_cast<DEVMODEW**>(in);
+// Builds the DC's record into its context and hands it out. False, with nothing handed out,
+// without the driver's model.
+bool CreateOrResetPre(const EventPrinter& p, JobContext* c, int event, const DEVMODEW* supplied, DEVMODEW** out) {
+    if (!p.context.Model())
+        return false;
     auto defaults = std::make_unique<SettingsRecord>();
     auto copy = std::make_unique<SettingsRecord>();
     BuildDcRecords(p, supplied, defaults.get(), copy.get());
@@ -182,33 +193,29 @@ void CreateOrResetPre(const EventPrinter& p, JobContext* c, int event, PVOID in,
     if (!AssembleRecord(p.context, recipe, &c->settings))
         c->settings = *copy;
     UprightPaper82(&c->settings);
-    if (out)
-        *static_cast<DEVMODEW**>(out) = &c->settings.dm;
-    RaiseEventsInProgress();
+    *out = &c->settings.dm;
+    return true;
 }
 
-void CreateOrResetPost(const EventPrinter& p, JobContext* c, HDC dc, int event, PVOID in,
-                       const DocumentEventServices& services) {
-    LowerEventsInProgress();
-    const DEVMODEW* record = in ? *static_cast<DEVMODEW**>(in) : nullptr;
-    if (record && record != &c->settings.dm) {
-        if (const ModelEntry* model = p.context.Model()) {
-            MergeSettings(&c->settings, record, *model, p.handle);
-            RefreshOptions(p, &c->settings);
-        }
+// A post event that hands back another record than the DC's own merges it in.
+void MergePostRecord(const EventPrinter& p, JobContext* c, const DEVMODEW* record) {
+    if (const ModelEntry* model = p.context.Model()) {
+        MergeSettings(&c->settings, record, *model, p.handle);
+        RefreshOptions(p, &c->settings);
     }
-    if (event == DOCUMENTEVENT_CREATEDCPOST) {
-        SaveDcSettings(dc, c->settings, false);
-    } else {
-        SaveDcSettings(dc, c->settings, true);
-        if (c->dialogAtReset) {
-            ShowJobDialog(c, services);
-            ResetWithContextSettings(dc, c);
-            c->jobFlags |= kDialogAtReset;
-            c->jobNameSet = 1;
-            c->jobDialogShown = 1;
-            c->dialogAtReset = 0;
-        }
+}
+
+void CreateOrResetPost(JobContext* c, HDC dc, int event, const DocumentEventServices& services) {
+    // A DC that is being created has no settings of its own yet: whatever an earlier DC of the
+    // same handle left behind goes.
+    SaveDcSettings(dc, c->settings, true);
+    if (event == DOCUMENTEVENT_RESETDCPOST && c->dialogAtReset) {
+        ShowJobDialog(c, services);
+        ResetWithContextSettings(dc, c);
+        c->jobFlags |= kDialogAtReset;
+        c->jobNameSet = 1;
+        c->jobDialogShown = 1;
+        c->dialogAtReset = 0;
     }
     c->fontsSent = 0;
 }
@@ -256,7 +263,7 @@ std::wstring ParametersWithAppName(const std::wstring& name, const wchar_t* prev
     return out;
 }
 
-void NamePrintingApplication(const EventPrinter& p, JobContext* c, DWORD jobId) {
+void NamePrintingApplication(const JobPrinter& p, const PRINTER_INFO_2W& pi2, JobContext* c, DWORD jobId) {
     std::memset(c->settings.priv.szAppName, 0, sizeof c->settings.priv.szAppName);
     DWORD needed = 0;
     GetJobW(p.handle, jobId, 2, nullptr, 0, &needed);
@@ -265,9 +272,9 @@ void NamePrintingApplication(const EventPrinter& p, JobContext* c, DWORD jobId) 
         return;
     const auto* ji = job.As<JOB_INFO_2W>();
     std::wstring name;
-    if (!ji || !PrintingApplicationName(p.handle, &name))
+    if (!ji || !PrintingApplicationName(p.handle, pi2, &name))
         return;
-    bool internetPort = IsInternetPort(p.pi2->pPortName);
+    bool internetPort = IsInternetPort(pi2.pPortName);
     const wchar_t* type = ji->pDatatype;
     auto setAppName = [&]() {
         CopyCut(c->settings.priv.szAppName, name.c_str(), name.size());
@@ -298,7 +305,8 @@ void RestoreDcSettings(JobContext* c, HDC dc) {
         CopyField(s.szJobName, jobName);
 }
 
-void StartDocPost(const EventPrinter& p, JobContext* c, HDC dc, PVOID in, const DocumentEventServices& services) {
+void StartDocPost(const JobPrinter& p, const PRINTER_INFO_2W& pi2, JobContext* c, HDC dc, DWORD jobId,
+                  const DocumentEventServices& services) {
     RestoreDcSettings(c, dc);
     if (JobDialogDueAtStart(c->settings)) {
         ShowJobDialog(c, services);
@@ -308,8 +316,7 @@ void StartDocPost(const EventPrinter& p, JobContext* c, HDC dc, PVOID in, const 
         c->jobDialogShown = 1;
     }
     c->jobFlags |= kJobStarted;
-    DWORD jobId = in ? static_cast<DWORD>(*static_cast<const LONG*>(in)) : 0;
-    NamePrintingApplication(p, c, jobId);
+    NamePrintingApplication(p, pi2, c, jobId);
 
     const SettingsRecord& r = c->settings;
     UserPaper entry;
@@ -334,7 +341,7 @@ std::string FileBytes(const std::wstring& path) {
     return bytes;
 }
 
-void SendFirstPageEscapes(const EventPrinter& p, JobContext* c, HDC dc) {
+void SendFirstPageEscapes(const JobPrinter& p, JobContext* c, HDC dc) {
     SettingsRecord& r = c->settings;
     OSVERSIONINFOA version = PlatformVersionRecord(Module().osVersion);
     DriverEscape(dc, kEscPlatformVersion, sizeof version, &version);
@@ -379,8 +386,8 @@ void SendFirstPageEscapes(const EventPrinter& p, JobContext* c, HDC dc) {
     SendFreeSizePaper(dc, r);
 }
 
-void SendFontSubstitutions(const EventPrinter& p, HDC dc, const DocumentEventServices& services) {
-    const ModelEntry* model = p.context.Model();
+void SendFontSubstitutions(const JobPrinter& p, HDC dc, const DocumentEventServices& services) {
+    const ModelEntry* model = p.model;
     if (!model)
         return;
     std::wstring section = FontSubstSectionOf(model->info);
@@ -392,7 +399,7 @@ void SendFontSubstitutions(const EventPrinter& p, HDC dc, const DocumentEventSer
                  entries.data());
 }
 
-void AskOutputFile(const EventPrinter& p, JobContext* c, HDC dc) {
+void AskOutputFile(JobContext* c, HDC dc) {
     wchar_t file[520] = {};
     OPENFILENAMEW request = {};
     request.lStructSize = sizeof request;
@@ -413,14 +420,13 @@ void AskOutputFile(const EventPrinter& p, JobContext* c, HDC dc) {
     }
 }
 
-void StartPage(const EventPrinter& p, JobContext* c, HDC dc, const DocumentEventServices& services) {
+void StartPage(const JobPrinter& p, JobContext* c, HDC dc, const DocumentEventServices& services) {
     if (!c->firstPageDone)
         SendFirstPageEscapes(p, c, dc);
     if (!c->fontsSent && c->settings.priv.UsePrinterFont == 1)
         SendFontSubstitutions(p, dc, services);
-    bool filePort = p.pi2->pPortName && _wcsicmp(p.pi2->pPortName, L"FILE:") == 0;
-    if (!c->toFileDone && !filePort && c->settings.priv.wAux924 == 1)
-        AskOutputFile(p, c, dc);
+    if (!c->toFileDone && !p.filePort && c->settings.priv.wAux924 == 1)
+        AskOutputFile(c, dc);
     c->firstPageDone = 1;
     c->fontsSent = 1;
 }
@@ -434,7 +440,7 @@ int WatermarkDpi(HDC dc, const SettingsRecord& r) {
     return dpi;
 }
 
-void EndPage(const EventPrinter& p, JobContext* c, HDC dc, const DocumentEventServices& services) {
+void EndPage(const JobPrinter& p, JobContext* c, HDC dc, const DocumentEventServices& services) {
     auto entry = std::make_unique<WatermarkEntry>();
     int flags = DriverEscape(dc, kEscWatermark, 0, nullptr, sizeof *entry, entry.get());
     PrivateSettings& s = c->settings.priv;
@@ -456,7 +462,7 @@ void EndPage(const EventPrinter& p, JobContext* c, HDC dc, const DocumentEventSe
 
     if (!(flags & 1) || !services.drawWatermark)
         return;
-    const ModelEntry* model = p.context.Model();
+    const ModelEntry* model = p.model;
     bool manualModel = model && ModelIdUsesTray257ForManualFeed(model->info.wModelID);
     bool skip = false;
     bool firstPage = WatermarkFirstPageFlag(c, static_cast<uint16_t>(flags), manualModel, &skip);
@@ -478,24 +484,77 @@ void EndOrAbortDoc(JobContext* c) {
     ClearSavedDcSettings();
 }
 
-void ApplicationEscape(JobContext* c, PVOID in) {
-    if (!in)
+void ApplicationEscape(JobContext* c, const DOCEVENT_ESCAPE& e) {
+    if (!e.pvInData || e.cjInput < static_cast<int>(sizeof(wchar_t)))
         return;
-    const auto* e = static_cast<const DOCEVENT_ESCAPE*>(in);
-    if (!e->pvInData || e->cjInput < static_cast<int>(sizeof(wchar_t)))
-        return;
-    const auto* text = static_cast<const wchar_t*>(e->pvInData);
-    size_t chars = wcsnlen(text, static_cast<size_t>(e->cjInput) / sizeof(wchar_t));
+    const auto* text = static_cast<const wchar_t*>(e.pvInData);
+    size_t chars = wcsnlen(text, static_cast<size_t>(e.cjInput) / sizeof(wchar_t));
     if (chars == 0)
         return;
     PrivateSettings& s = c->settings.priv;
-    if (e->iEscape == kAppEscJobName) {
+    if (e.iEscape == kAppEscJobName) {
         CopyCut(s.szJobName, text, chars);
         c->jobNameSet = 1;
-    } else if (e->iEscape == kAppEscAppName && s.szAppName[0] == L'\0') {
+    } else if (e.iEscape == kAppEscAppName && s.szAppName[0] == L'\0') {
         CopyCut(s.szAppName, text, chars);
         c->appNameSet = 1;
     }
+}
+
+// The caller's buffers of one event. Each is read or written only when its stated size holds
+// the structure the event expects there; a null or shorter buffer counts as none given.
+class EventBuffers {
+public:
+    EventBuffers(ULONG inBytes, PVOID in, ULONG outBytes, PVOID out)
+        : inBytes_(in ? inBytes : 0), in_(in), outBytes_(out ? outBytes : 0), out_(out) {}
+
+    // A copy of the input structure; false when the input cannot hold one.
+    template <class T>
+    bool Input(T* value) const {
+        if (inBytes_ < sizeof(T))
+            return false;
+        std::memcpy(value, in_, sizeof(T));
+        return true;
+    }
+    // The record a create or reset event names: the create structure's, or the one the input
+    // points to. Null when there is none.
+    const DEVMODEW* Record(int event) const {
+        DOCEVENT_CREATEDCPRE create;
+        if (event == DOCUMENTEVENT_CREATEDCPRE)
+            return Input(&create) ? create.pdm : nullptr;
+        DEVMODEW* record = nullptr;
+        return Input(&record) ? record : nullptr;
+    }
+    bool HasRecordOutput() const { return outBytes_ >= sizeof(DEVMODEW*); }
+    // Where a pre event hands out the DC's record; only when HasRecordOutput().
+    void HandOut(DEVMODEW* record) const { std::memcpy(out_, &record, sizeof record); }
+
+private:
+    ULONG inBytes_;
+    PVOID in_;
+    ULONG outBytes_;
+    PVOID out_;
+};
+
+// Create-DC-pre takes a new context, reset-DC-pre finds the DC's own; the record built from the
+// printer's information is handed out. A create-DC-pre that cannot hand one out gives its
+// context up again.
+int CreateOrResetPreEvent(HANDLE printer, HDC dc, int event, const DEVMODEW* supplied, const EventBuffers& buffers) {
+    PrinterContext context(printer, nullptr);
+    if (!context.Ready() || !context.Info().pPrinterName)
+        return DOCUMENTEVENT_SUCCESS;
+    JobContext* c = AcquireJobContext(dc, event, nullptr);
+    DEVMODEW* handed = nullptr;
+    EventPrinter p = {context, context.Handle(), &context.Info(), context.Stamp()};
+    if (!IsFallbackContext(c) && CreateOrResetPre(p, c, event, supplied, &handed)) {
+        c->model = context.Model();
+        c->filePort = IsFilePort(context.Info().pPortName);
+        buffers.HandOut(handed);
+    } else if (event == DOCUMENTEVENT_CREATEDCPRE) {
+        GiveUpJobContext(c);
+    }
+    ReleaseJobContext(c);
+    return DOCUMENTEVENT_SUCCESS;
 }
 
 }  // namespace
@@ -560,58 +619,80 @@ int DocumentEventWorker(HANDLE printer,
                         ULONG outBytes,
                         PVOID out,
                         const DocumentEventServices& services) {
-    (void)inBytes;
-    (void)outBytes;
     if (event < DOCUMENTEVENT_CREATEDCPRE || event > DOCUMENTEVENT_STARTDOCPOST ||
         event == DOCUMENTEVENT_ENDDOCPOST)
         return DOCUMENTEVENT_SUCCESS;
-    const DEVMODEW* created = nullptr;
-    if (event == DOCUMENTEVENT_CREATEDCPOST && in)
-        created = *static_cast<DEVMODEW**>(in);
-    JobContext* c = AcquireJobContext(dc, event, created);
+    const EventBuffers buffers(inBytes, in, outBytes, out);
+    const bool preEvent = event == DOCUMENTEVENT_CREATEDCPRE || event == DOCUMENTEVENT_RESETDCPRE;
+    // A pre event that cannot hand a record out has nothing to do.
+    if (preEvent && !buffers.HasRecordOutput())
+        return DOCUMENTEVENT_SUCCESS;
+    // The DC goes whatever else fails: its contexts are never left behind.
+    if (event == DOCUMENTEVENT_DELETEDC) {
+        JobContext* c = AcquireJobContext(dc, event, nullptr);
+        c->appNameSet = c->jobNameSet = 0;
+        c->jobFlags = 0;
+        RemoveDcSettings(dc);
+        GiveUpJobContext(c);
+        ReleaseJobContext(c);
+        return DOCUMENTEVENT_SUCCESS;
+    }
 
-    PrinterContext context(printer, nullptr);
-    if (context.Ready() && context.Info().pPrinterName) {
-        EventPrinter p = {context, context.Handle(), &context.Info(), context.Stamp()};
-        switch (event) {
-            case DOCUMENTEVENT_CREATEDCPRE:
-            case DOCUMENTEVENT_RESETDCPRE:
-                CreateOrResetPre(p, c, event, in, out);
+    const DEVMODEW* record = nullptr;
+    if (preEvent || event == DOCUMENTEVENT_CREATEDCPOST || event == DOCUMENTEVENT_RESETDCPOST)
+        record = buffers.Record(event);
+    if (preEvent)
+        return CreateOrResetPreEvent(printer, dc, event, record, buffers);
+    JobContext* c = AcquireJobContext(dc, event, event == DOCUMENTEVENT_CREATEDCPOST ? record : nullptr);
+    // The shared fallback context is never handed to a DC nor saved as one's settings.
+    const bool own = !IsFallbackContext(c);
+    const JobPrinter kept = {printer, c->model, c->filePort != 0};
+    switch (event) {
+        case DOCUMENTEVENT_CREATEDCPOST:
+        case DOCUMENTEVENT_RESETDCPOST:
+            if (!own)
                 break;
-            case DOCUMENTEVENT_CREATEDCPOST:
-            case DOCUMENTEVENT_RESETDCPOST:
-                CreateOrResetPost(p, c, dc, event, in, services);
+            if (record && record != &c->settings.dm) {
+                PrinterContext context(printer, nullptr);
+                if (context.Ready() && context.Info().pPrinterName)
+                    MergePostRecord({context, context.Handle(), &context.Info(), context.Stamp()}, c, record);
+            }
+            CreateOrResetPost(c, dc, event, services);
+            break;
+        case DOCUMENTEVENT_STARTDOC:
+            c->markTarget = -1;
+            c->fontsSent = c->toFileDone = c->firstPageDone = c->pageCounter = 0;
+            break;
+        case DOCUMENTEVENT_STARTDOCPOST: {
+            // The port may have changed since the DC was made: the one printer read of the event.
+            InfoBlock info = QueryPrinter(printer, 2);
+            const auto* pi2 = info.As<PRINTER_INFO_2W>();
+            if (!pi2)
                 break;
-            case DOCUMENTEVENT_STARTDOC:
-                c->markTarget = -1;
-                c->fontsSent = c->toFileDone = c->firstPageDone = c->pageCounter = 0;
-                break;
-            case DOCUMENTEVENT_STARTDOCPOST:
-                StartDocPost(p, c, dc, in, services);
-                break;
-            case DOCUMENTEVENT_STARTPAGE:
-                StartPage(p, c, dc, services);
-                break;
-            case DOCUMENTEVENT_ENDPAGE:
-                EndPage(p, c, dc, services);
-                break;
-            case DOCUMENTEVENT_ENDDOC:
-            case DOCUMENTEVENT_ABORTDOC:
-                EndOrAbortDoc(c);
-                break;
-            case DOCUMENTEVENT_DELETEDC:
-                c->appNameSet = c->jobNameSet = 0;
-                c->jobFlags = 0;
-                RemoveDcSettings(dc);
-                ReleaseJobContext(c);
-                FreeJobContext(c);
-                return DOCUMENTEVENT_SUCCESS;
-            case DOCUMENTEVENT_ESCAPE:
-                ApplicationEscape(c, in);
-                break;
-            default:
-                break;
+            c->filePort = IsFilePort(pi2->pPortName);
+            LONG jobId = 0;
+            buffers.Input(&jobId);
+            StartDocPost(kept, *pi2, c, dc, static_cast<DWORD>(jobId), services);
+            break;
         }
+        case DOCUMENTEVENT_STARTPAGE:
+            StartPage(kept, c, dc, services);
+            break;
+        case DOCUMENTEVENT_ENDPAGE:
+            EndPage(kept, c, dc, services);
+            break;
+        case DOCUMENTEVENT_ENDDOC:
+        case DOCUMENTEVENT_ABORTDOC:
+            EndOrAbortDoc(c);
+            break;
+        case DOCUMENTEVENT_ESCAPE: {
+            DOCEVENT_ESCAPE escape;
+            if (buffers.Input(&escape))
+                ApplicationEscape(c, escape);
+            break;
+        }
+        default:
+            break;
     }
     ReleaseJobContext(c);
     return DOCUMENTEVENT_SUCCESS;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/driver_interface.h"
@@ -12,12 +13,20 @@
 namespace qelt {
 namespace {
 
-constexpr int kTableStep = 256;
-constexpr int kSweepAbove = 512;
+// One context in a block of its own: the record handed to a DC stays where it is for the life of
+// the context, however many contexts come and go around it.
+struct ContextBlock {
+    JobContext context = {};
+    bool listed = false;  // in the table; a given-up block is freed with its last event
+};
 
-int g_capacity = 0;
-int g_slotsInUse = 0;
-int g_highestUse = 0;
+// All of it under the model table lock.
+std::unordered_map<const JobContext*, std::unique_ptr<ContextBlock>> g_blocks;
+// Contexts taken at create-DC-pre, by the record handed out, until their post event binds them.
+std::unordered_map<const DEVMODEW*, ContextBlock*> g_waiting;
+// Contexts bound to each DC, the newest last (a DC created again without its delete-DC keeps its
+// older contexts until that delete-DC comes).
+std::unordered_map<HDC, std::vector<ContextBlock*>> g_bound;
 volatile LONG g_eventsInProgress = 0;
 uint32_t g_serial = 0;
 JobContext g_fallback = {};
@@ -28,72 +37,60 @@ struct SavedSettings {
 };
 std::vector<SavedSettings> g_saved;
 
-JobContext* Slots() {
-    return static_cast<JobContext*>(Module().documentEventBuffer);
-}
-
 uint32_t NextSerial() {
     if (++g_serial == 0)
         g_serial = 1;
     return g_serial;
 }
 
-// A fixed block: its handle is its address.
-JobContext* AllocateTable(int slots) {
-    return static_cast<JobContext*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(JobContext) * slots));
+const DEVMODEW* RecordOf(const ContextBlock* block) {
+    return &block->context.settings.dm;
 }
 
-// A larger table keeps the contexts of the old one: they belong to DCs that are still alive.
-void GrowTable() {
-    JobContext* grown = AllocateTable(g_capacity + kTableStep);
-    if (!grown)
-        return;
-    std::memcpy(grown, Slots(), sizeof(JobContext) * g_capacity);
-    GlobalFree(Module().documentEventBuffer);
-    Module().documentEventBuffer = grown;
-    g_capacity += kTableStep;
-    g_highestUse = g_slotsInUse;
+ContextBlock* TakeContext() {
+    auto block = std::make_unique<ContextBlock>();
+    ContextBlock* taken = block.get();
+    taken->context.serial = NextSerial();
+    taken->context.markTarget = -1;
+    taken->listed = true;
+    g_waiting[RecordOf(taken)] = taken;
+    g_blocks[&taken->context] = std::move(block);
+    return taken;
 }
 
-void SweepIdleSlots() {
-    JobContext* slots = Slots();
-    for (int i = 0; i < g_capacity; ++i) {
-        if (slots[i].serial != 0 && slots[i].useCount == 0) {
-            std::memset(&slots[i], 0, sizeof slots[i]);
-            --g_slotsInUse;
-        }
-    }
-}
-
-JobContext* FindSlot(HDC dc, int event, const DEVMODEW* createdRecord) {
-    JobContext* slots = Slots();
-    if (!slots)
+// The post event of a create-DC binds the waiting context whose record the caller hands back; a
+// record already bound to this DC stays its own. Another DC's record or an unknown one binds
+// nothing, so no two DCs ever share a context.
+ContextBlock* BindContext(HDC dc, const DEVMODEW* createdRecord) {
+    if (!dc || !createdRecord)
         return nullptr;
-    if (event == DOCUMENTEVENT_CREATEDCPRE && !dc) {
-        for (int i = 0; i < g_capacity; ++i) {
-            if (slots[i].serial == 0) {
-                slots[i].serial = NextSerial();
-                slots[i].markTarget = -1;
-                ++g_slotsInUse;
-                g_highestUse = std::max(g_highestUse, g_slotsInUse);
-                return &slots[i];
-            }
-        }
+    auto waiting = g_waiting.find(createdRecord);
+    if (waiting != g_waiting.end()) {
+        ContextBlock* block = waiting->second;
+        g_waiting.erase(waiting);
+        block->context.dc = dc;
+        g_bound[dc].push_back(block);
+        return block;
+    }
+    auto bound = g_bound.find(dc);
+    if (bound == g_bound.end())
         return nullptr;
-    }
-    for (int i = 0; i < g_capacity; ++i) {
-        if (slots[i].serial == 0)
-            continue;
-        if (event == DOCUMENTEVENT_CREATEDCPOST) {
-            if (createdRecord && reinterpret_cast<const DEVMODEW*>(&slots[i].settings) == createdRecord) {
-                slots[i].dc = dc;
-                return &slots[i];
-            }
-        } else if (slots[i].dc == dc) {
-            return &slots[i];
-        }
-    }
+    for (ContextBlock* block : bound->second)
+        if (RecordOf(block) == createdRecord)
+            return block;
     return nullptr;
+}
+
+ContextBlock* ContextOfDc(HDC dc) {
+    if (!dc)
+        return nullptr;
+    auto bound = g_bound.find(dc);
+    return bound == g_bound.end() || bound->second.empty() ? nullptr : bound->second.back();
+}
+
+void FreeWhenIdle(ContextBlock* block) {
+    if (!block->listed && block->context.useCount == 0)
+        g_blocks.erase(&block->context);
 }
 
 }  // namespace
@@ -104,63 +101,55 @@ bool IsFallbackContext(const JobContext* context) {
 
 JobContext* AcquireJobContext(HDC dc, int event, const DEVMODEW* createdRecord) {
     CriticalSectionLock lock(&Module().modelTableLock);
-    if (!Slots()) {
-        Module().documentEventBuffer = AllocateTable(kTableStep);
-        g_capacity = Slots() ? kTableStep : 0;
-        g_highestUse = g_slotsInUse = 0;
+    InterlockedIncrement(&g_eventsInProgress);
+    ContextBlock* block = nullptr;
+    if (event == DOCUMENTEVENT_CREATEDCPRE) {
+        block = TakeContext();
+    } else if (event == DOCUMENTEVENT_CREATEDCPOST) {
+        block = BindContext(dc, createdRecord);
+    } else {
+        block = ContextOfDc(dc);
     }
-    if (Slots() && g_slotsInUse > kSweepAbove)
-        SweepIdleSlots();
-    LONG inProgress = InterlockedIncrement(&g_eventsInProgress);
-    if (Slots() && inProgress == 1 && g_highestUse >= g_capacity / 2)
-        GrowTable();
-
-    JobContext* context = FindSlot(dc, event, createdRecord);
-    if (!context)
+    if (!block)
         return &g_fallback;
-    switch (event) {
-        case DOCUMENTEVENT_CREATEDCPRE:
-        case DOCUMENTEVENT_RESETDCPRE:
-        case DOCUMENTEVENT_STARTDOC:
-        case DOCUMENTEVENT_STARTPAGE:
-            InterlockedIncrement(&context->useCount);
-            break;
-        case DOCUMENTEVENT_CREATEDCPOST:
-        case DOCUMENTEVENT_RESETDCPOST:
-            InterlockedDecrement(&context->useCount);
-            break;
-        case DOCUMENTEVENT_ENDDOC:
-            InterlockedExchange(&context->useCount, 0);
-            break;
-        default:
-            break;
-    }
-    InterlockedIncrement(&context->useCount);
-    return context;
+    InterlockedIncrement(&block->context.useCount);
+    return &block->context;
 }
 
 void ReleaseJobContext(JobContext* context) {
-    if (context && !IsFallbackContext(context))
-        InterlockedDecrement(&context->useCount);
+    CriticalSectionLock lock(&Module().modelTableLock);
     InterlockedDecrement(&g_eventsInProgress);
+    if (!context || IsFallbackContext(context))
+        return;
+    auto found = g_blocks.find(context);
+    if (found == g_blocks.end())
+        return;
+    InterlockedDecrement(&context->useCount);
+    FreeWhenIdle(found->second.get());
 }
 
-void FreeJobContext(JobContext* context) {
+void GiveUpJobContext(JobContext* context) {
     if (!context || IsFallbackContext(context))
         return;
     CriticalSectionLock lock(&Module().modelTableLock);
-    if (context->serial == 0)
+    auto own = g_blocks.find(context);
+    if (own == g_blocks.end() || !own->second->listed)
         return;
-    std::memset(context, 0, sizeof *context);
-    --g_slotsInUse;
-}
-
-void RaiseEventsInProgress() {
-    InterlockedIncrement(&g_eventsInProgress);
-}
-
-void LowerEventsInProgress() {
-    InterlockedDecrement(&g_eventsInProgress);
+    std::vector<ContextBlock*> blocks;
+    auto waiting = g_waiting.find(&context->settings.dm);
+    auto bound = g_bound.find(context->dc);
+    if (waiting != g_waiting.end() && &waiting->second->context == context) {
+        blocks.push_back(waiting->second);
+        g_waiting.erase(waiting);
+    } else if (context->dc && bound != g_bound.end()) {
+        blocks = std::move(bound->second);
+        g_bound.erase(bound);
+    }
+    for (ContextBlock* block : blocks) {
+        block->listed = false;
+        block->context.serial = 0;
+        FreeWhenIdle(block);
+    }
 }
 
 void SaveDcSettings(HDC dc, const SettingsRecord& settings, bool replace) {
@@ -198,16 +187,19 @@ void ClearSavedDcSettings() {
 
 JobContextTableState JobContextTable() {
     CriticalSectionLock lock(&Module().modelTableLock);
-    return {g_capacity, g_slotsInUse, g_highestUse, static_cast<int>(g_eventsInProgress),
+    int bound = 0;
+    for (const auto& [dc, blocks] : g_bound)
+        bound += static_cast<int>(blocks.size());
+    int waiting = static_cast<int>(g_waiting.size());
+    return {bound + waiting, waiting, static_cast<int>(g_blocks.size()), static_cast<int>(g_eventsInProgress),
             static_cast<int>(g_saved.size())};
 }
 
 void ReleaseJobContextTable() {
     CriticalSectionLock lock(&Module().modelTableLock);
-    if (Module().documentEventBuffer)
-        GlobalFree(Module().documentEventBuffer);
-    Module().documentEventBuffer = nullptr;
-    g_capacity = g_slotsInUse = g_highestUse = 0;
+    g_waiting.clear();
+    g_bound.clear();
+    g_blocks.clear();
     g_eventsInProgress = 0;
     g_saved.clear();
     std::memset(&g_fallback, 0, sizeof g_fallback);

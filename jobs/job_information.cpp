@@ -19,10 +19,10 @@ void SendJobInformationCommands(HDC dc, HANDLE printer, DWORD jobId, SettingsRec
         DriverEscape(dc, kEscJobInfoCommands, static_cast<int>(commands.commands.size), commands.commands.data.get());
 }
 
-bool PrintingApplicationName(HANDLE printer, std::wstring* name) {
+bool PrintingApplicationName(HANDLE printer, const PRINTER_INFO_2W& info, std::wstring* name) {
     wchar_t text[128] = {};
     name->clear();
-    if (!QueryPrintingApplication(printer, text, std::size(text)))
+    if (!QueryPrintingApplication(printer, info, text, std::size(text)))
         return false;
     *name = text;
     return true;

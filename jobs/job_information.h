@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <winspool.h>
 
 #include <string>
 
@@ -17,6 +18,6 @@ void SendJobInformationCommands(HDC dc, HANDLE printer, DWORD jobId, SettingsRec
 
 // The printing application's name as the module reports it (at most 127 characters); false when
 // the module is absent or does not know it.
-bool PrintingApplicationName(HANDLE printer, std::wstring* name);
+bool PrintingApplicationName(HANDLE printer, const PRINTER_INFO_2W& info, std::wstring* name);
 
 }  // namespace qelt

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string_view>
 
 #include "model/ini_file.h"
 #include "model/model_environment.h"
+#include "platform/module_state.h"
 #include "platform/spooler.h"
 #include "platform/unique.h"
 
@@ -234,36 +236,66 @@ ModuleBytes CallJobInfo(JobInfoCmdFn fn, int mode, void* block) {
     return bytes;
 }
 
+// The full path of the capability file among a driver's dependent files; empty when none is.
+std::wstring CapabilityFileAmong(const std::vector<std::wstring>& files) {
+    for (const std::wstring& file : files) {
+        std::wstring_view name = BaseName(file);
+        if (IsCapabilityFileName(name))
+            return DriverDirectory() + L"\\" + std::wstring(name);
+    }
+    return {};
+}
+
+// The model section the capability file's "Capability" section names for key.
+void FindModelSection(const wchar_t* key, JobModuleSite* site) {
+    if (site->capabilityFile.empty() || !key || !*key)
+        return;
+    site->section = IniFile::Shared(site->capabilityFile)->Value(L"Capability", key, kModelSectionChars);
+}
+
 }  // namespace
 
 JobModuleSite LocateJobModules(HANDLE printer, const wchar_t* driverName) {
-    JobModuleSite site;
     InfoBlock info = QueryPrinter(printer, 2);
-    if (const PRINTER_INFO_2W* p = info.As<PRINTER_INFO_2W>(); p && p->pPrinterName)
+    const PRINTER_INFO_2W* p = info.As<PRINTER_INFO_2W>();
+    JobModuleSite site;
+    if (p && p->pPrinterName)
         site.printerName = p->pPrinterName;
     std::wstring key = driverName && *driverName ? std::wstring(driverName) : PrinterDriverName(printer);
-    for (const std::wstring& file : DependentFiles(printer)) {
-        std::wstring_view name = BaseName(file);
-        if (!IsCapabilityFileName(name))
-            continue;
-        site.capabilityFile = DriverDirectory() + L"\\" + std::wstring(name);
-        break;
-    }
-    if (site.capabilityFile.empty() || key.empty())
+    site.capabilityFile = CapabilityFileAmong(DependentFiles(printer));
+    FindModelSection(key.c_str(), &site);
+    return site;
+}
+
+JobModuleSite LocateJobModules(HANDLE printer, const wchar_t* printerName, const wchar_t* key) {
+    JobModuleSite site;
+    if (printerName)
+        site.printerName = printerName;
+    if (!key || !*key)
         return site;
-    IniFile cap;
-    if (cap.Load(site.capabilityFile.c_str()))
-        site.section = cap.Value(L"Capability", key, kModelSectionChars);
+    // The files of a driver change only with a new version of it: the capability file found for
+    // the driver is kept for the process while it is there, and looked for again once it is not.
+    static std::map<std::wstring, std::wstring> found;
+    {
+        CriticalSectionLock lock(&Module().modelTableLock);
+        auto known = found.find(key);
+        if (known != found.end())
+            site.capabilityFile = known->second;
+    }
+    if (site.capabilityFile.empty() || !FileExists(site.capabilityFile)) {
+        site.capabilityFile = CapabilityFileAmong(DependentFiles(printer));
+        CriticalSectionLock lock(&Module().modelTableLock);
+        found[key] = site.capabilityFile;
+    }
+    FindModelSection(key, &site);
     return site;
 }
 
 std::wstring JobModulePath(const JobModuleSite& site, const wchar_t* key) {
     if (site.capabilityFile.empty() || site.section.empty())
         return {};
-    IniFile cap;
-    if (!cap.Load(site.capabilityFile.c_str()))
-        return {};
-    std::wstring_view name = cap.Value(site.section, key, MAX_PATH);
+    std::shared_ptr<const IniFile> cap = IniFile::Shared(site.capabilityFile);
+    std::wstring_view name = cap->Value(site.section, key, MAX_PATH);
     if (!IsPlainFileName(name))
         return {};
     return DriverDirectory() + L"\\" + std::wstring(name);
@@ -359,8 +391,8 @@ bool QueryPrintingApplication(const JobModuleSite& site, wchar_t* name, size_t c
     return name[0] != 0;
 }
 
-bool QueryPrintingApplication(HANDLE printer, wchar_t* name, size_t chars) {
-    return QueryPrintingApplication(LocateJobModules(printer, nullptr), name, chars);
+bool QueryPrintingApplication(HANDLE printer, const PRINTER_INFO_2W& info, wchar_t* name, size_t chars) {
+    return QueryPrintingApplication(LocateJobModules(printer, info.pPrinterName, info.pDriverName), name, chars);
 }
 
 bool RunUserAuthentication(HWND owner, const JobModuleSite& site, SettingsRecord* record) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <windows.h>
+#include <winspool.h>
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,8 @@ struct JobModuleSite {
 // that its "Capability" section names for driverName (null: the driver's level-2 name, the key
 // used while printing). Fields that cannot be found stay empty.
 JobModuleSite LocateJobModules(HANDLE printer, const wchar_t* driverName);
+// The same for a printer whose name and driver's level-2 name (the key) the caller has read.
+JobModuleSite LocateJobModules(HANDLE printer, const wchar_t* printerName, const wchar_t* key);
 
 // Keys of the model section that name the modules.
 extern const wchar_t kJobInfoModuleKey[];  // "JobInfoDll"
@@ -64,9 +67,9 @@ bool QueryJobInfoCommands(HANDLE printer, int32_t jobId, SettingsRecord* setting
 // chars > 0). False, with name empty, when no module or name is available.
 bool QueryPrintingApplication(const JobModuleSite& site, wchar_t* name, size_t chars);
 
-// The same for the printer of a print job (module found through the driver's level-2 name): what
-// the document events call at document start.
-bool QueryPrintingApplication(HANDLE printer, wchar_t* name, size_t chars);
+// The same for the printer of a print job whose level-2 information the caller read (module found
+// through the driver's level-2 name): what the document events call at document start.
+bool QueryPrintingApplication(HANDLE printer, const PRINTER_INFO_2W& info, wchar_t* name, size_t chars);
 
 // Shows the user-authentication module's dialog for record, owned by owner; site is located with
 // the record's szDriverName. The module fills its defaults first when both text fields of the

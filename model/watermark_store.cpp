@@ -40,11 +40,7 @@ std::wstring KeyOf(uint32_t number) {
 }  // namespace
 
 std::wstring WatermarkSection() {
-    wchar_t text[64] = {};
-    if (Module().instance &&
-        LoadStringW(Module().instance, kIdsWatermarkSection, text, static_cast<int>(std::size(text))) > 0)
-        return text;
-    return L"Watermark";
+    return ModuleText(kIdsWatermarkSection, L"Watermark");
 }
 
 // Each token is cut to 127 characters before it is read, as the stored form allows no more.

@@ -20,6 +20,10 @@ int JobCalls::AbortDocument(HDC dc) {
     return AbortDoc(dc);
 }
 
+int JobCalls::StartDocument(HDC dc, const DOCINFOW* info) {
+    return StartDocW(dc, info);
+}
+
 bool JobCalls::SetJob(HANDLE printer, DWORD jobId, DWORD level, BYTE* info, DWORD command) {
     return SetJobW(printer, jobId, level, info, command) != FALSE;
 }

@@ -18,6 +18,8 @@ public:
     // ResetDCW: true when the DC took the settings.
     virtual bool ResetDc(HDC dc, const DEVMODEW* settings);
     virtual int AbortDocument(HDC dc);
+    // StartDocW for a document the driver itself prints (a test page).
+    virtual int StartDocument(HDC dc, const DOCINFOW* info);
     // SetJobW (info may be null for a command only).
     virtual bool SetJob(HANDLE printer, DWORD jobId, DWORD level, BYTE* info, DWORD command);
     // The save-file dialog; true when a name was chosen.

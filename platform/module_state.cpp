@@ -1,5 +1,7 @@
 #include "platform/module_state.h"
 
+#include <iterator>
+
 namespace qelt {
 namespace {
 
@@ -21,6 +23,13 @@ void InitModuleBasics(HINSTANCE instance) {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     GetVersionExW(&m.osVersion);
 #pragma GCC diagnostic pop
+}
+
+std::wstring ModuleText(UINT id, const wchar_t* fallback) {
+    wchar_t text[64] = {};
+    if (Module().instance && LoadStringW(Module().instance, id, text, static_cast<int>(std::size(text))) > 0)
+        return text;
+    return fallback;
 }
 
 }  // namespace qelt

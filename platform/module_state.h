@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <uxtheme.h>
 
+#include <string>
+
 namespace qelt {
 
 // Theme functions bound late, used by the custom controls. Either all six theme functions are
@@ -32,7 +34,6 @@ struct ModuleState {
     void* modelTableLocked = nullptr;    // its locked pointer while held
     HGLOBAL userPaperCache = nullptr;    // owned by the user-defined paper store
     ThemeBinding theme;
-    HGLOBAL documentEventBuffer = nullptr;  // owned by the document events
 };
 
 // The process's module state.
@@ -41,5 +42,9 @@ ModuleState& Module();
 // What every process that reads models sets up first: the model table's lock, the module
 // instance and the platform's version.
 void InitModuleBasics(HINSTANCE instance);
+
+// A text of the module's own string table (section and key names), or fallback when the module
+// or its string is missing.
+std::wstring ModuleText(UINT id, const wchar_t* fallback);
 
 }  // namespace qelt

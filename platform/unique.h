@@ -106,4 +106,36 @@ private:
     CRITICAL_SECTION* cs_;
 };
 
+// Selects an object for the life of the scope.
+class Selected {
+public:
+    Selected(HDC dc, HGDIOBJ obj) : dc_(dc), old_(obj ? SelectObject(dc, obj) : nullptr) {}
+    ~Selected() {
+        if (old_)
+            SelectObject(dc_, old_);
+    }
+    Selected(const Selected&) = delete;
+    Selected& operator=(const Selected&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// Saves the DC for the life of the scope (clipping, mix mode, text settings, selections).
+class SavedDc {
+public:
+    explicit SavedDc(HDC dc) : dc_(dc), id_(SaveDC(dc)) {}
+    ~SavedDc() {
+        if (id_)
+            RestoreDC(dc_, id_);
+    }
+    SavedDc(const SavedDc&) = delete;
+    SavedDc& operator=(const SavedDc&) = delete;
+
+private:
+    HDC dc_;
+    int id_;
+};
+
 }  // namespace qelt

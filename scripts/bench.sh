@@ -39,7 +39,8 @@ restart_server
 gtest_bench() {
     "$@" --gtest_also_run_disabled_tests | grep -v '^\[\|^Running main\|^Note: Google Test filter\|^$'
 }
-programs=(driver_install_test:SpoolerCalls.DISABLED_Benchmark provider_test:'ProviderBenchmark.*')
+programs=(driver_install_test:SpoolerCalls.DISABLED_Benchmark provider_test:'ProviderBenchmark.*'
+    document_events_test:'DocumentEventsBenchmark.*')
 
 echo "== settings model (model_bench, pinned to CPU $cpu)"
 $pin "$WINE64" "$build/bench/model_bench.exe" "$(echo "Z:$build/out" | tr / '\\')"
@@ -86,7 +87,7 @@ if [ -n "${QELT_BENCH_TRACE:-}" ]; then mv "$trace" "$QELT_BENCH_TRACE"; else rm
 
 echo
 echo "== first exported call in a fresh process (DocumentPropertiesW default through the spooler)"
-$pin "$WINE64" "$build/bench/first_call.exe" --install "$(echo "Z:$build/out" | tr / '\\')" >/dev/null
+$pin "$WINE64" "$build/bench/first_call.exe" --install "$(echo "Z:$build/out/package" | tr / '\\')" >/dev/null
 for round in 1 2 3; do
     $pin "$WINE64" "$build/bench/first_call.exe" --reference
     $pin "$WINE64" "$build/bench/first_call.exe" --load

@@ -17,10 +17,13 @@
 #include "platform/help_seam.h"
 #include "platform/module_state.h"
 #include "resources/resource_lookup.h"
+#include "sheets/dialogs/watermark_dlg.h"
 #include "sheets/job_options_values.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
 #include "sheets/dialogs/advanced_dlg.h"
+#include "sheets/dialogs/font_dlg.h"
+#include "sheets/dialogs/overlay_dlg.h"
 #include "sheets/preview_feed.h"
 #include "sheets/settings_conflict.h"
 #include "sheets/sheet_ui.h"
@@ -643,8 +646,14 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
             Changed(page);
         return true;
     case kWatermarkButton:
+        OpenWatermarkDialog(page, c);
+        return true;
     case kOverlayButton:
+        OpenOverlayDialog(page, c);
+        return true;
     case kFontSubstButton:
+        OpenFontDialog(page, c);
+        return true;
     case kJobInfoButton:
     case kSpareButton:
         return true;  // the dialogs behind these doors are not part of the page yet

@@ -352,10 +352,15 @@ void RestoreEveryGroup(SheetContext* context, int source) {
     };
     for (SettingsGroup group : kOrder)
         RestoreGroup(context, group, source);
-    context->currentRecord->priv.wOverlayMode = static_cast<int16_t>(SourceOf(*context, source).b.overlayMode);
+    RestoreOverlayMode(context, source);
 }
 
 }  // namespace
+
+void RestoreOverlayMode(SheetContext* context, int source) {
+    if (context && context->currentRecord)
+        context->currentRecord->priv.wOverlayMode = static_cast<int16_t>(SourceOf(*context, source).b.overlayMode);
+}
 
 void RestoreAllDefaults(SheetContext* context) {
     if (context && context->currentRecord)

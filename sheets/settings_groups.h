@@ -28,6 +28,9 @@ enum GroupSource : int {
 // setting only when it was saved with the paper group.
 void RestoreGroup(SheetContext* context, SettingsGroup group, int source);
 
+// The overlay mode (print the selected overlays or not), which belongs to no group.
+void RestoreOverlayMode(SheetContext* context, int source);
+
 // Every group from the user defaults, in restore order, and then the overlay mode.
 void RestoreAllDefaults(SheetContext* context);
 

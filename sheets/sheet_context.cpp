@@ -7,10 +7,13 @@
 #include "model/caller_record.h"
 #include "model/model_environment.h"
 #include "model/settings_merge.h"
+#include "platform/module_state.h"
 #include "platform/spooler.h"
 #include "resources/driver_resources.h"
 #include "resources/resource_modules.h"
+#include "sheets/overlay_list.h"
 #include "sheets/sheet_ui.h"
+#include "sheets/watermark_list.h"
 
 namespace qelt {
 namespace {
@@ -18,10 +21,10 @@ namespace {
 SheetListLoader g_listLoader = nullptr;
 
 bool LoadListsFromStores(SheetContext* c) {
-    // The watermark and overlay definitions are read by their stores; until those exist the
-    // sheet starts with empty lists.
-    RecordListInit(&c->watermarks, sizeof(RecordLink));
-    RecordListInit(&c->overlays, sizeof(RecordLink));
+    if (!LoadWatermarkList(&c->watermarks, c->model.userDefaults, Module().userIniPath))
+        return false;
+    if (LoadOverlayDefinitions(c) != 0)
+        return false;
     if (c->model.info.dwCaps & Cap::ResidentFont) {
         InitFontSubstitutions(&c->fontSubst, c->printer, c->model);
         LoadFontSubstitutions(&c->fontSubst);  // without a font table the list stays empty
@@ -80,9 +83,7 @@ bool LoadSheetLists(SheetContext* c) {
 }
 
 void ReloadWatermarkList(SheetContext* c) {
-    // The watermark definitions are read by their store; until it exists the list stays empty.
-    RecordListClear(&c->watermarks);
-    RecordListInit(&c->watermarks, sizeof(RecordLink));
+    LoadWatermarkList(&c->watermarks, c->model.userDefaults, Module().userIniPath);
     c->watermarkList = &c->watermarks;
 }
 

@@ -13,6 +13,7 @@
 #include "model/model_info.h"
 #include "model/setting_store.h"
 #include "model/settings_record.h"
+#include "model/watermark_store.h"
 #include "platform/driver_interface.h"
 #include "platform/unique.h"
 
@@ -69,6 +70,7 @@ struct SheetContext {
 
     // The list headers the pointers above address, and a printer opened by name for the sheet.
     RecordList watermarks;
+    WatermarkEntry watermarkEntry = {};  // the watermark the dialogs show or edit
     RecordList overlays;
     FontSubstitutions fontSubst;
     UniquePrinter ownedPrinter;

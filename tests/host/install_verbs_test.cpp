@@ -4,6 +4,9 @@
 #include "platform/profile.h"
 #include "platform/spooler.h"
 #include "tests/host/host_fixture.h"
+#include "tests/support/driver_installer.h"
+#include "tests/support/paths.h"
+#include "tests/support/scratch_profile.h"
 
 namespace qelt::test {
 namespace {
@@ -52,11 +55,77 @@ TEST_F(HostInstall, FlagsSetTheOptionsOfEveryPrinter) {
     }
 }
 
-TEST_F(HostInstall, FromAFolderWithoutSamplePrintersFailsWithOneLine) {
-    HostResult result = RunHost({L"install", L"--from", L"C:\\no\\such\\folder"});
-    EXPECT_EQ(result.exitCode, 1u) << result;
-    EXPECT_EQ(Lines(result.err).size(), 1u) << result;
-    EXPECT_NE(result.err.find(L"printers.ini"), std::wstring::npos) << result;
+// A copy of the build's package folder in a scratch folder, without the sample printer list.
+void CopyPackage(const ScratchFolder& scratch) {
+    const std::wstring from = OutputFile(L"package");
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((from + L"\\*").c_str(), &found);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        ASSERT_TRUE(CopyFileW((from + L"\\" + found.cFileName).c_str(), scratch.File(found.cFileName).c_str(), FALSE));
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+}
+
+// A package folder on its own: every model installed from its INF, named after the model where
+// no sample printer list is beside it, with the files the INF names.
+TEST_F(HostInstall, InstallsEveryModelOfAPackageFolderAlone) {
+    ScratchFolder scratch;
+    CopyPackage(scratch);
+    std::vector<std::wstring> models;
+    for (const SamplePrinter& sample : SamplePrinters())
+        models.push_back(sample.package.driverName);
+    for (const std::wstring& model : models)
+        DeletePrinterByName(model);
+    HostResult result = RunHost({L"install", L"--inf", scratch.File(L"QELT.INF")});
+    ASSERT_EQ(result.exitCode, 0u) << result;
+    for (const std::wstring& model : models) {
+        SCOPED_TRACE(Narrow(model));
+        EXPECT_NE(LineStartingWith(result.out, model + L": installed (driver " + model), L"") << result;
+        EXPECT_EQ(PrinterDword(model, L"PrinterData"), 1u);
+        UniquePrinter h = OpenPrinterByName(model.c_str());
+        ASSERT_TRUE(h);
+        InfoBlock driver = QueryPrinterDriver(h.get(), 3);
+        const auto* info = driver.As<DRIVER_INFO_3W>();
+        ASSERT_NE(info, nullptr);
+        bool german = false;
+        for (const wchar_t* f = info->pDependentFiles; f && *f; f += wcslen(f) + 1)
+            german = german || wcsstr(f, L"QELTRDEU.DLL") != nullptr;
+        EXPECT_TRUE(german) << "the German dialog module is among the dependent files";
+        h.reset();
+        DeletePrinterByName(model);
+    }
+}
+
+// A package that cannot be read or names a missing file: one error line, exit status 1, and no
+// printer of it is left behind.
+TEST_F(HostInstall, ABrokenPackageFailsWithOneLineAndInstallsNothing) {
+    RemoveSamplePrinters();
+    ScratchFolder missingFile, notAPrinterPackage, empty;
+    CopyPackage(missingFile);
+    ASSERT_TRUE(DeleteFileW(missingFile.File(L"VQ4530C.DAT").c_str()));
+    ASSERT_TRUE(notAPrinterPackage.WriteAnsi(L"QELT.INF", "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Net\r\n"));
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> args;
+        std::wstring mentioned;
+    } cases[] = {
+        {"no such folder", {L"install", L"--from", L"C:\\no\\such\\folder"}, L"QELT.INF"},
+        {"no INF in the folder", {L"install", L"--from", empty.path()}, L"QELT.INF"},
+        {"not a printer package", {L"install", L"--inf", notAPrinterPackage.File(L"QELT.INF")}, L"Class=Printer"},
+        {"a missing file", {L"install", L"--inf", missingFile.File(L"QELT.INF")}, L"VQ4530C.DAT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostResult result = RunHost(c.args);
+        EXPECT_EQ(result.exitCode, 1u) << result;
+        EXPECT_EQ(Lines(result.err).size(), 1u) << result;
+        EXPECT_NE(result.err.find(c.mentioned), std::wstring::npos) << result;
+        for (const std::wstring& name : SampleNames())
+            EXPECT_FALSE(OpenPrinterByName(name.c_str())) << Narrow(name);
+    }
 }
 
 // Each step changes some options; the others keep what earlier steps gave them, although every

@@ -368,6 +368,34 @@ TEST_F(DocumentEvents, PrintToFileAsksForANameUnlessThePortIsAFile) {
     SetPort(PrinterOf(test::kColor4235), L"FILE:");
 }
 
+// The job reads its printer at create-DC, reset-DC and document start; its pages work from what
+// the document start read.
+TEST_F(DocumentEvents, ThePortCountsAsTheDocumentStartReadIt) {
+    SettingsRecord r = Record(test::kColor4235, [](SettingsRecord& s) { s.priv.wAux924 = 1; });
+    calls.fileName = L"C:\\out\\job.prn";
+    const std::wstring printer = PrinterOf(test::kColor4235);
+
+    auto movedBeforeStart = Job(test::kColor4235, r);
+    SetPort(printer, L"LPT1:");
+    ASSERT_TRUE(movedBeforeStart->StartDocument(output.c_str()));
+    movedBeforeStart->StartPage();
+    EXPECT_EQ(calls.fileDialogs, 1) << "the document start sees the new port";
+    movedBeforeStart->EndPage();
+    movedBeforeStart->EndDocument();
+    movedBeforeStart.reset();
+
+    SetPort(printer, L"FILE:");
+    auto movedAfterStart = Job(test::kColor4235, r);
+    ASSERT_TRUE(movedAfterStart->StartDocument(output.c_str()));
+    SetPort(printer, L"LPT1:");
+    movedAfterStart->StartPage();
+    EXPECT_EQ(calls.fileDialogs, 1) << "a page does not read the printer again";
+    movedAfterStart->EndPage();
+    movedAfterStart->EndDocument();
+    movedAfterStart.reset();
+    SetPort(printer, L"FILE:");
+}
+
 TEST_F(DocumentEvents, ApplicationEscapesNameTheJobAndTheApplicationOnce) {
     auto job = Job(test::kColor4235, DefaultRecordOf(test::kColor4235));
     job->AppEscape(kAppEscJobName, L"A job name far longer than twenty characters");

@@ -262,7 +262,9 @@ TEST(DefaultRecord, PrinterInstalledInTheSpooler) {
     test::InstalledPrinter printer(L"Model Test " + sample.printerName, sample.package);
     ASSERT_TRUE(printer.ok());
     DataSet data(false);
-    SetDriverDirectoryForTesting(PrinterDriverDirectory());
+    // Where the spooler put the driver's files (its version folder).
+    std::wstring installed = InstalledDriverFile(L"QELT.DAT");
+    SetDriverDirectoryForTesting(installed.substr(0, installed.find_last_of(L'\\')));
     EnsureModel(test::kColor2620);
     SettingsRecord r = {};
     ASSERT_TRUE(BuildDefaultRecord(printer.name().c_str(), nullptr, &r));

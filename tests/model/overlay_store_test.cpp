@@ -105,5 +105,57 @@ TEST_F(OverlayRecords, BadStoredValuesAreBounded) {
     EXPECT_TRUE(Pages(missing).empty());
 }
 
+TEST(PageList, TellsWhyItRefuses) {
+    PageSet pages;
+    EXPECT_EQ(CheckPageList(L"1000", &pages), PageListResult::kPageTooHigh);
+    EXPECT_EQ(CheckPageList(L"1-2-3", &pages), PageListResult::kInvalidCharacter);
+    EXPECT_EQ(CheckPageList(L"2;3", &pages), PageListResult::kInvalidCharacter);
+    EXPECT_EQ(CheckPageList(L"2-3", &pages), PageListResult::kOk);
+}
+
+using OverlayDefinitions = OverlayRecords;
+
+std::wstring Text(const wchar_t* field, size_t capacity) {
+    return std::wstring(field, wcsnlen(field, capacity));
+}
+
+// What the dialogs read from the shared file: single-bit keys only, once each, at most 32, every
+// field within its capacity; and what they write reads back the same.
+TEST_F(OverlayDefinitions, ReadWithinBoundsAndWriteBack) {
+    Define(L"1", L"Letterhead!7!0!");
+    Define(L"0", L"Zero!1!0!");
+    Define(L"3", L"Two bits!1!0!");
+    Define(L"x4", L"Not a number!1!0!");
+    Define(L"64", (std::wstring(100, L'N') + L"!" + std::wstring(40, L'1') + L"!9!" + std::wstring(300, L'7')).c_str());
+    Define(L"0128", L"Leading zero!2");
+    std::vector<OverlayDefinition> read = ReadOverlayDefinitions(data.userIni().c_str());
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].id, 1u);
+    EXPECT_EQ(Text(read[0].name, 64), L"Letterhead");
+    EXPECT_EQ(Text(read[0].forms, 32), L"7");
+    EXPECT_EQ(read[1].id, 64u);
+    EXPECT_EQ(Text(read[1].name, 64).size(), 63u);
+    EXPECT_EQ(Text(read[1].forms, 32).size(), 31u);
+    EXPECT_EQ(read[1].pages, 0u) << "a page selection outside 0..4";
+    EXPECT_EQ(Text(read[1].customPages, 256).size(), 255u);
+    EXPECT_EQ(read[2].id, 128u);
+    EXPECT_EQ(Text(read[2].customPages, 256), L"") << "a value without its last fields";
+
+    ASSERT_TRUE(WriteOverlayDefinitions(data.userIni().c_str(), read));
+    EXPECT_EQ(ReadProfileText(data.userIni().c_str(), L"Defined Overlay", L"1"), L"Letterhead!7!0!");
+    EXPECT_EQ(ReadProfileText(data.userIni().c_str(), L"Defined Overlay", L"3"), L"") << "the section was rewritten";
+    std::vector<OverlayDefinition> again = ReadOverlayDefinitions(data.userIni().c_str());
+    ASSERT_EQ(again.size(), read.size());
+    for (size_t i = 0; i < again.size(); ++i)
+        EXPECT_EQ(std::memcmp(&again[i].id, &read[i].id, sizeof(OverlayDefinition) - 16), 0) << i;
+}
+
+TEST_F(OverlayDefinitions, AtMostThirtyTwoAreRead) {
+    for (int bit = 0; bit < 32; ++bit)
+        Define(std::to_wstring(1u << bit).c_str(), L"Form!1!0!");
+    Define(L"1", L"Repeated!1!0!");
+    EXPECT_EQ(ReadOverlayDefinitions(data.userIni().c_str()).size(), 32u);
+}
+
 }  // namespace
 }  // namespace qelt

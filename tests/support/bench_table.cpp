@@ -54,13 +54,25 @@ void BenchTable::Reference(const char* name, const std::function<void()>& call) 
     std::printf("%-46s %9.1f us per call   (reference)\n", name, reference_);
 }
 
-void BenchTable::Row(const char* name, const std::function<void()>& call) {
+// Prints the row and returns its ratio to the reference (0 while counting requests).
+double BenchTable::PrintRow(const char* name, const std::function<void()>& call) {
     Counted(name, call);
     if (counting_)
-        return;
+        return 0;
     const double us = Time(call);
-    std::printf("%-46s %9.1f us per call %7.2f x %s\n", name, us, reference_ > 0 ? us / reference_ : 0.0,
-                referenceName_.c_str());
+    const double ratio = reference_ > 0 ? us / reference_ : 0.0;
+    std::printf("%-46s %9.1f us per call %7.2f x %s\n", name, us, ratio, referenceName_.c_str());
+    return ratio;
+}
+
+void BenchTable::Row(const char* name, const std::function<void()>& call) {
+    PrintRow(name, call);
+}
+
+void BenchTable::Goal(const char* name, double maxRatio, const std::function<void()>& call) {
+    const double ratio = PrintRow(name, call);
+    if (!counting_)
+        std::printf("%-46s goal at most %.2f x: %s\n", "", maxRatio, ratio <= maxRatio ? "met" : "MISSED");
 }
 
 }  // namespace qelt::test

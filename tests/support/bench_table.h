@@ -19,9 +19,12 @@ public:
     // Measures a reference and prints its line; later rows are given as ratios to it.
     void Reference(const char* name, const std::function<void()>& call);
     void Row(const char* name, const std::function<void()>& call);
+    // A row with a goal: its ratio to the reference must not exceed maxRatio; the verdict is printed.
+    void Goal(const char* name, double maxRatio, const std::function<void()>& call);
 
 private:
     void Counted(const char* name, const std::function<void()>& call);
+    double PrintRow(const char* name, const std::function<void()>& call);
     int rounds_;
     int countRounds_;
     bool counting_;

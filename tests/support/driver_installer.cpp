@@ -13,7 +13,11 @@ DriverPackage BasicPackage(const std::wstring& driverName) {
 }
 
 std::vector<SamplePrinter> SamplePrinters() {
-    return ReadSamplePrinters(OutputFile(L"printers.ini"));
+    std::vector<SamplePrinter> printers;
+    std::wstring error;
+    if (!ReadSamplePrinters(OutputFile(L"package\\QELT.INF"), OutputFile(L"printers.ini"), &printers, &error))
+        ADD_FAILURE() << testing::PrintToString(error);
+    return printers;
 }
 
 bool InstallDriver(const DriverPackage& package) {

@@ -14,7 +14,8 @@ using qelt::DriverPackage;
 // A package of the build's modules alone, for tests that need no model data.
 DriverPackage BasicPackage(const std::wstring& driverName = L"QELT Test Driver");
 
-// The sample printers of the build's data (printers.ini in the output folder).
+// The sample printers of the build's driver package (package\QELT.INF in the output folder),
+// named as printers.ini of the output folder names them.
 std::vector<SamplePrinter> SamplePrinters();
 
 // Copies the package's files from the output folder and adds the driver; a test failure with
