@@ -13,9 +13,6 @@
 namespace qelt::host {
 namespace {
 
-constexpr wchar_t kDeviceOption[] = L"DeviceOption";
-constexpr wchar_t kSourceOption[] = L"SourceOption";
-
 // Where each option lives: the value, its bits, and the largest number it may be given.
 struct OptionBits {
     const wchar_t* name;
@@ -48,8 +45,8 @@ std::wstring Cell(const InstalledOptions& options, const OptionBits& option) {
 
 }  // namespace
 
-InstalledOptions ReadInstalledOptions(HANDLE printer) {
-    return {GetPrinterDword(printer, kDeviceOption), GetPrinterDword(printer, kSourceOption)};
+InstalledOptions ReadInstalledOptions(const PrinterLink& printer) {
+    return ReadStoredOptions(printer.handle.get(), printer.name.c_str(), UserIniPath().c_str());
 }
 
 bool ParseOptionSetting(std::wstring_view text, OptionSetting* out, std::wstring* error) {
@@ -92,22 +89,12 @@ std::wstring UserIniPath() {
 }
 
 bool WriteInstalledOptions(const PrinterLink& printer, DWORD deviceOption, DWORD sourceOption, std::wstring* error) {
-    if (!SetPrinterDword(printer.handle.get(), kDeviceOption, deviceOption) ||
-        !SetPrinterDword(printer.handle.get(), kSourceOption, sourceOption)) {
-        *error =
-            L"cannot write the printer data of " + printer.name + L" (error " + std::to_wstring(GetLastError()) + L")";
-        return false;
-    }
-    std::wstring ini = UserIniPath();
-    std::wstring section = printer.name + L", Device Option";
-    // A new file is made UTF-16 so that printer names outside the code page survive.
-    if (ini.empty() || !EnsureUnicodeProfile(ini.c_str()) ||
-        !WriteProfileText(ini.c_str(), section.c_str(), kDeviceOption,
-                          Format(L"%d", static_cast<int>(deviceOption)).c_str()) ||
-        !WriteProfileText(ini.c_str(), section.c_str(), kSourceOption,
-                          Format(L"%d", static_cast<int>(sourceOption)).c_str())) {
-        *error = L"cannot write the installed options to " + (ini.empty() ? std::wstring(L"the user INI file") : ini) +
-                 L" (error " + std::to_wstring(GetLastError()) + L")";
+    const std::wstring ini = UserIniPath();
+    if (ini.empty() || !WriteStoredOptions(printer.handle.get(), printer.name.c_str(), ini.c_str(), deviceOption,
+                                           sourceOption)) {
+        *error = L"cannot write the installed options of " + printer.name + L" to its printer data and " +
+                 (ini.empty() ? std::wstring(L"the user INI file") : ini) + L" (error " +
+                 std::to_wstring(GetLastError()) + L")";
         return false;
     }
     return true;

@@ -10,17 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "model/option_store.h"
+
 namespace qelt::host {
 
 struct PrinterLink;
 
-struct InstalledOptions {
-    std::optional<DWORD> deviceOption;  // absent when the printer has no such value
-    std::optional<DWORD> sourceOption;
-};
-
-// The printer data values of an open printer.
-InstalledOptions ReadInstalledOptions(HANDLE printer);
+// The values as the driver reads them: printer data first, the user INI file second.
+using InstalledOptions = StoredOptions;
+InstalledOptions ReadInstalledOptions(const PrinterLink& printer);
 
 // One settable option ("duplex", "trays", "feeder", "finisher", "hdd") with its new value.
 struct OptionSetting {

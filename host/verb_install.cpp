@@ -192,13 +192,13 @@ int InstallSamplePrinters(const std::wstring& infGiven,
 
 int SetPrinterOptions(const PrinterLink& printer, const std::vector<OptionSetting>& settings, bool sendEvent) {
     int result = kExitOk;
-    InstalledOptions before = ReadInstalledOptions(printer.handle.get());
+    InstalledOptions before = ReadInstalledOptions(printer);
     std::wstring error;
     // The event rebuilds the printer's data from the installer's rules; what the user set before
     // is taken from the values read above.
     if (sendEvent && !SendPrinterEvent(printer, PRINTER_EVENT_INITIALIZE, &error))
         result = Fail(kExitFailed, error);
-    InstalledOptions after = ReadInstalledOptions(printer.handle.get());
+    InstalledOptions after = ReadInstalledOptions(printer);
     DWORD deviceOption = before.deviceOption.value_or(after.deviceOption.value_or(0));
     DWORD sourceOption = before.sourceOption.value_or(after.sourceOption.value_or(0));
     ApplyOptionSettings(settings, &deviceOption, &sourceOption);
@@ -219,7 +219,7 @@ int ShowPrinters(const std::vector<std::wstring>& names) {
         std::wstring error;
         if (!OpenPrinterLink(name, false, &printer, &error))
             continue;
-        rows.push_back({printer.name, printer.driverName, printer.port, ReadInstalledOptions(printer.handle.get())});
+        rows.push_back({printer.name, printer.driverName, printer.port, ReadInstalledOptions(printer)});
     }
     PrintPrinterTable(rows);
     return kExitOk;
@@ -242,8 +242,9 @@ const Verb kInstallVerb = {
 const Verb kPrintersVerb = {
     L"printers",
     L"",
-    L"Lists the installed printers: model (driver name), port and the installed options read from\n"
-    L"the printer data \"DeviceOption\" and \"SourceOption\" (\"-\" when the printer has no such value).\n",
+    L"Lists the installed printers: model (driver name), port and the installed options as the driver\n"
+    L"reads them: the printer data \"DeviceOption\" and \"SourceOption\", else their copies in the\n"
+    L"driver's QELT.INI (\"-\" when neither has the value).\n",
     {},
     0,
     0,

@@ -20,25 +20,30 @@ namespace qelt::host {
 namespace {
 
 constexpr VerbOption kPrefsOptions[] = {{L"set", true},  {L"in", true},   {L"out", true},
-                                        {L"png", true},  {L"cancel", false}, {L"printer-sheet", false},
-                                        {L"dialogs", false}};
+                                        {L"png", true},  {L"cancel", false}, {L"printer-sheet", false}};
 
-// Runs beside the thread that shows the sheet: saves a picture of every page, then closes it.
-// The title a tab of the sheet shows.
-std::wstring TabTitle(HWND tabs, int index) {
-    wchar_t text[128] = {};
-    TCITEMW item = {};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 127;
-    SendMessageW(tabs, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
-    return text;
-}
+// The printer sheet's dialogs, opened from their buttons on the page: the picture's name, the
+// button, a control the dialog has, and for the About box the double click with Ctrl and Shift
+// on its version line.
+struct SheetDialogShot {
+    const wchar_t* name;
+    int button;
+    int control;
+    bool internalVersion;
+};
+constexpr SheetDialogShot kPrinterSheetDialogs[] = {
+    {L"environment.png", 440, 1731, false},
+    {L"option.png", 443, 3512, false},
+    {L"about.png", 442, 1812, true},
+};
+constexpr int kAboutVersionLine = 1812;
 
+// Runs beside the thread that shows the sheet: saves a picture of every page (the dialogs the
+// printer sheet's page opens, the watermark dialogs of the document sheet), then closes it.
 class PagePhotographer {
 public:
-    PagePhotographer(std::wstring folder, bool cancel, bool dialogs)
-        : folder_(std::move(folder)), cancel_(cancel), dialogs_(dialogs), sheetThread_(GetCurrentThreadId()) {
+    PagePhotographer(std::wstring folder, bool cancel, bool printerSheet)
+        : folder_(std::move(folder)), cancel_(cancel), printerSheet_(printerSheet), sheetThread_(GetCurrentThreadId()) {
         worker_ = std::thread([this] { Run(); });
     }
     ~PagePhotographer() { worker_.join(); }
@@ -61,14 +66,17 @@ private:
             test::DibCapture picture = test::CaptureWindow(frame);  // the sheet with its tabs and buttons
             const std::wstring path = folder_ + L"\\page" + std::to_wstring(page + 1) + L".png";
             if (picture && picture.SavePng(path.c_str())) {
-                OutLine(L"page " + std::to_wstring(page + 1) + L" (" + TabTitle(tabs, page) + L") saved as " + path);
+                OutLine(L"page " + std::to_wstring(page + 1) + L" (" + test::TabTitle(frame, page) + L") saved as " + path);
                 ++saved_;
             }
         }
-        if (dialogs_)
+        if (printerSheet_) {
+            PhotographPrinterSheetDialogs(frame);
+        } else {
+            PhotographWatermarkDialogs(frame);
+            PhotographFontAndOverlayDialogs(frame);
             saved_ += PhotographSubDialogs(frame, sheetThread_, folder_);
-        PhotographWatermarkDialogs(frame);
-        PhotographFontAndOverlayDialogs(frame);
+        }
         PostMessageW(frame, PSM_PRESSBUTTON, cancel_ ? PSBTN_CANCEL : PSBTN_OK, 0);
     }
 
@@ -176,9 +184,37 @@ private:
         }
     }
 
+    // Each dialog of the printer sheet's page whose button is there, then cancelled again.
+    void PhotographPrinterSheetDialogs(HWND frame) {
+        HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0));
+        for (const SheetDialogShot& shot : kPrinterSheetDialogs) {
+            HWND button = page ? GetDlgItem(page, shot.button) : nullptr;
+            if (!button || !IsWindowVisible(button) || !IsWindowEnabled(button))
+                continue;
+            PostMessageW(page, WM_COMMAND, MAKEWPARAM(shot.button, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+            HWND dialog = WaitForDialogWith(shot.control);
+            if (!dialog)
+                continue;
+            if (shot.internalVersion)
+                ShowInternalVersion(dialog);
+            Save(dialog, shot.name);
+            Dismiss(dialog);
+        }
+    }
+
+    // The About box's gesture, as a user makes it on the version line.
+    static void ShowInternalVersion(HWND about) {
+        RECT line = {};
+        GetWindowRect(GetDlgItem(about, kAboutVersionLine), &line);
+        MapWindowPoints(nullptr, about, reinterpret_cast<POINT*>(&line), 2);
+        const LPARAM at = MAKELPARAM((line.left + line.right) / 2, (line.top + line.bottom) / 2);
+        SendMessageW(about, WM_LBUTTONDBLCLK, MK_LBUTTON | MK_CONTROL | MK_SHIFT, at);
+        UpdateWindow(about);
+    }
+
     std::wstring folder_;
     bool cancel_;
-    bool dialogs_;
+    bool printerSheet_;
     DWORD sheetThread_;
     std::atomic<int> saved_ = 0;
     std::thread worker_;
@@ -210,7 +246,7 @@ int RunPrefs(const ParsedArgs& args) {
         CreateDirectoryW(png->c_str(), nullptr);
     std::unique_ptr<PagePhotographer> photographer;
     if (png)
-        photographer = std::make_unique<PagePhotographer>(*png, args.Has(L"cancel"), args.Has(L"dialogs"));
+        photographer = std::make_unique<PagePhotographer>(*png, args.Has(L"cancel"), args.Has(L"printer-sheet"));
     if (args.Has(L"printer-sheet")) {
         const int rc = PrinterSheet(printer);
         photographer.reset();
@@ -241,16 +277,17 @@ int RunPrefs(const ParsedArgs& args) {
 
 const Verb kPrefsVerb = {
     L"prefs",
-    L"PRINTER [--printer-sheet] [--set FIELD=VALUE ...] [--in FILE] [--out FILE] [--png DIR [--cancel] [--dialogs]]",
+    L"PRINTER [--printer-sheet] [--set FIELD=VALUE ...] [--in FILE] [--out FILE] [--png DIR [--cancel]]",
     L"Opens the printing preferences of PRINTER as an application does and, when the sheet closes,\n"
     L"prints the fields that differ from the printer's default record (--out writes the record).\n"
     L"--printer-sheet opens the printer sheet (installed options) through the common property-sheet\n"
     L"host instead. --png DIR runs without a user: every page is selected in turn and saved as\n"
     L"DIR\\pageN.png, the watermark dialog and its editor as DIR\\watermark.png and\n"
     L"DIR\\watermark-editor.png, the font and overlay dialogs where the printer has them as\n"
-    L"DIR\\fonts.png, DIR\\overlay.png and DIR\\overlay-define.png, then OK (or --cancel) closes the sheet.\n"
-    L"--dialogs saves the paper feed, user paper, custom size, layout options and advanced dialogs\n"
-    L"as well (DIR\\dialog-NAME.png), each cancelled after its picture.\n",
+    L"DIR\\fonts.png, DIR\\overlay.png and DIR\\overlay-define.png, the paper feed, user paper, custom size,\n"
+    L"layout options and advanced dialogs as DIR\\dialog-NAME.png (on the printer sheet the dialogs of\n"
+    L"its page: environment.png, option.png, about.png with the internal version shown), then OK\n"
+    L"(or --cancel) closes the sheet.\n",
     kPrefsOptions,
     1,
     1,

@@ -10,6 +10,7 @@
 #include "model/descriptors.h"
 #include "model/ini_file.h"
 #include "model/master_tables.h"
+#include "model/option_store.h"
 #include "model/paper_tables.h"
 #include "model/record_fields.h"
 #include "model/record_rules.h"
@@ -680,13 +681,10 @@ void WriteOptionTexts(const std::wstring& printerName,
 }
 
 void StorePrinterOptions(HANDLE printer, const std::wstring& printerName, const SettingsRecord& r) {
-    SetPrinterDword(printer, L"DeviceOption", static_cast<uint16_t>(r.priv.DeviceOption));
-    SetPrinterDword(printer, L"SourceOption", static_cast<uint16_t>(r.priv.SourceOption));
+    WriteStoredOptions(printer, printerName.c_str(), NewerSystem() ? Module().userIniPath : nullptr,
+                       static_cast<uint16_t>(r.priv.DeviceOption), static_cast<uint16_t>(r.priv.SourceOption));
     SetPrinterDword(printer, L"EnvDocContents", static_cast<uint16_t>(r.priv.DocContents));
     SetPrinterDword(printer, L"EnvWarningDisplay", static_cast<uint16_t>(r.priv.EnvWarningDlg));
-    if (!NewerSystem())
-        return;
-    WriteOptionTexts(printerName, {{L"SourceOption", r.priv.SourceOption}, {L"DeviceOption", r.priv.DeviceOption}});
 }
 
 }  // namespace

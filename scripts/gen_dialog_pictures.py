@@ -146,7 +146,7 @@ def main():
     save(orientation(False, True), OUT, "orientation_133.bmp")
     for level in range(4):
         save(quality(level), OUT, f"quality_{20 + level}.bmp")
-    for pid, kind in ((15, "light"), (16, "dark"), (17, "flat"), (18, "contrast"), (24, "light"), (25, "dark")):
+    for pid, kind in ((15, "light"), (16, "dark"), (17, "flat"), (18, "contrast")):
         save(slider_end(kind), OUT, f"slider_{pid}.bmp")
     printer_icon().save(os.path.join(TOP, "entry", "printer.ico"), sizes=[(16, 16), (32, 32)])
     fixtures()

@@ -152,10 +152,23 @@ def read_models(outdir, role_files):
             raise PackageError("model %s: listed twice in %s" % (name, INDEX_FILE))
         seen.add(name.lower())
         files = [f for f in shared if f.upper() not in role_files]
+        # A model may have a version file of its own (its section's VersionINFFile): it takes
+        # the place of the family's, so that the model's driver has one version file.
+        own_version = value_ci(body, "VersionINFFile")
+        if own_version:
+            files = [own_version if version and f.upper() == version.upper() else f for f in files]
+            if own_version not in files:
+                files.append(own_version)
         files.append(default_file)
         custom_file = value_ci(body, "CustomFile")
         if custom_file:
             files.append(custom_file)
+        # The colour profiles the model's description files name (CustomFile first).
+        for description in (custom_file, default_file):
+            path = os.path.join(outdir, description) if description else ""
+            if path and os.path.isfile(path):
+                profiles = section_ci(read_ini(path), "COLORMATCHING_FILE") or {}
+                files += [unquote(v) for v in profiles.values() if looks_like_file(unquote(v))]
         cap_section_name = value_ci(cap_map, name)
         section_id = re.sub(r"[^A-Za-z0-9_]", "", cap_section_name or name.replace(" ", "_"))
         if cap_section_name:

@@ -12,6 +12,7 @@
 #include "platform/shell_open.h"
 #include "resources/resource_lookup.h"
 #include "sheets/dialog_kit.h"
+#include "sheets/dialogs/about_dlg.h"
 #include "sheets/setting_selector.h"
 #include "sheets/sheet_ui.h"
 
@@ -382,6 +383,11 @@ bool OnCommand(FrameWindow* fw, WPARAM wParam, LPARAM lParam) {
             if (d.isPage)
                 return false;
             EndModal(fw, id == IDOK);
+            return true;
+        case kAboutButton:
+            if (!d.isPage || !d.context)
+                return false;
+            OpenAboutBox(d.window, d.context);
             return true;
         case kLinkLine:
         case kLogo:

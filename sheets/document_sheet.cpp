@@ -14,6 +14,7 @@
 #include "sheets/sheet_pages.h"
 #include "sheets/sheet_model.h"
 #include "sheets/sheet_records.h"
+#include "sheets/support_page.h"
 #include "sheets/tab_pages.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -105,7 +106,7 @@ LONG OpenDocumentSheet(PPROPSHEETUI_INFO info) {
     }
     PrepareSheetControls(*c);
     AddSheetPages(c, kDocumentPages, ARRAYSIZE(kDocumentPages), SetupPageCallback, true);
-    // The support-link page joins here once the support module is part of the sheet.
+    AddSupportPage(c);
     info->UserData = reinterpret_cast<ULONG_PTR>(c);
     info->Result = 0;
     return 1;

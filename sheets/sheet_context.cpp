@@ -11,6 +11,7 @@
 #include "platform/spooler.h"
 #include "resources/driver_resources.h"
 #include "resources/resource_modules.h"
+#include "sheets/dialogs/image_values.h"
 #include "sheets/overlay_list.h"
 #include "sheets/sheet_ui.h"
 #include "sheets/watermark_list.h"
@@ -30,17 +31,6 @@ bool LoadListsFromStores(SheetContext* c) {
         LoadFontSubstitutions(&c->fontSubst);  // without a font table the list stays empty
     }
     return true;
-}
-
-// Colour tables A and B of the record: kept for a colour-balance or colour-swatch choice in
-// manual colour mode, otherwise announced empty.
-void SettleColourTables(SettingsRecord* record) {
-    const PrivateSettings& p = record->priv;
-    const bool manualColour = p.wColorPrint && p.wAutoColorMode == 0;
-    if (manualColour && (p.coloradjust == 1 || p.coloradjust == 3))
-        return;
-    record->priv.wColorTableACount = 0;
-    record->priv.wColorTableBCount = 0;
 }
 
 bool OutputHoldsOurRecord(const SheetContext& c) {
@@ -121,7 +111,7 @@ int CommitSheet(SheetContext* c, bool copyWorking) {
         StorePrinterDefault(c->printer, *c->currentRecord);
         return 1;
     }
-    SettleColourTables(c->currentRecord);
+    CommitColourTables(c->printer, &c->currentRecord->priv);
     if (c->pfnComPropSheet)
         c->pfnComPropSheet(c->hComPropSheet, CPSFUNC_SET_RESULT, 0, 1);
     return 1;

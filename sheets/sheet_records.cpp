@@ -2,8 +2,18 @@
 
 #include <cstring>
 
+#include "platform/module_state.h"
+#include "resources/installed_options.h"
+
 namespace qelt {
 namespace {
+
+// From platform version 6 on a sheet starts by asking the printer for its installed options
+// (network and USB modules allowed); the records then take what the stores hold.
+void AskPrinterForOptions(const PrinterContext& printer) {
+    if (Module().osVersion.dwMajorVersion >= 6 && printer.Model())
+        QueryDeviceOptions(printer.Handle(), *printer.Model(), {});
+}
 
 bool BuildDefault(SheetContext* c, const PrinterContext& printer) {
     if (!printer.Ready() || !printer.Model())
@@ -19,6 +29,7 @@ bool BuildDefault(SheetContext* c, const PrinterContext& printer) {
 bool BuildDocumentSheetRecords(SheetContext* c, const PrinterContext& printer) {
     if (!BuildDefault(c, printer))
         return false;
+    AskPrinterForOptions(printer);
     // A stored default of other data versions is stale: neither it nor the caller's record counts.
     const bool stale = printer.StoredRecord() && !printer.StoredIsCurrent();
     RecordRecipe recipe;
@@ -33,6 +44,7 @@ bool BuildDocumentSheetRecords(SheetContext* c, const PrinterContext& printer) {
 bool BuildPrinterSheetRecords(SheetContext* c, const PrinterContext& printer) {
     if (!BuildDefault(c, printer))
         return false;
+    AskPrinterForOptions(printer);
     RecordRecipe recipe;
     recipe.deviceName = c->printerName;
     recipe.refreshOptions = true;

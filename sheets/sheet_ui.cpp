@@ -85,6 +85,16 @@ HICON* IconCache() {
     return Ui().icons;
 }
 
+void KeepSupportModule(HMODULE module) {
+    if (Ui().supportModule && Ui().supportModule != module)
+        FreeResourceModule(Ui().supportModule);
+    Ui().supportModule = module;
+}
+
+HMODULE SupportModule() {
+    return Ui().supportModule;
+}
+
 void ReleaseSupportModule() {
     if (Ui().supportModule)
         FreeResourceModule(Ui().supportModule);

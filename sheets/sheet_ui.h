@@ -27,6 +27,9 @@ void DeleteLinkFont();
 void DestroyCachedIcons();
 HICON* IconCache();  // 24 entries
 void ReleaseSupportModule();
+// Keeps the support-link module of the open sheets (freed by ReleaseSupportModule).
+void KeepSupportModule(HMODULE module);
+HMODULE SupportModule();
 
 // The capability file of the printer's driver: its first dependent file named "*.CAP"; empty
 // when there is none.

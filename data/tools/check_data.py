@@ -386,6 +386,31 @@ def check_user_file(profile):
             fail(profile.name, "WMK%s: value out of range" % key)
 
 
+COLOR_MATCHING_MODES = ("StdMonitor", "Vivid", "HighBrightness", "DigitalCamera", "sRGB", "Auto")
+PROFILE_KEYWORDS = ("DigitalCamera", "Light", "Natural", "sRGB", "Vivid")
+
+
+def check_color_matching(data_dir, where, default):
+    """Each colour-matching key names a profile keyword whose file lies in the data folder and
+    fits a colour table of the settings record (at most 255 bytes)."""
+    if not default.has_section("COLORMATCHING"):
+        return
+    for mode in COLOR_MATCHING_MODES:
+        for table in ("_NT", "_NV"):
+            keyword = default.get("COLORMATCHING", mode + table)
+            if keyword is None:
+                continue
+            if keyword not in PROFILE_KEYWORDS:
+                fail(where, "[COLORMATCHING] %s%s=%r is no profile keyword" % (mode, table, keyword))
+                continue
+            name = default.get("COLORMATCHING_FILE", keyword)
+            path = os.path.join(data_dir, name or "")
+            if not name or not os.path.isfile(path):
+                fail(where, "profile %s names no file of the data folder" % keyword)
+            elif os.path.getsize(path) > 255:
+                fail(where, "profile file %s is larger than a colour table" % name)
+
+
 def check_model(data_dir, driver, default, custom, papers):
     where = "%s/%s" % (default.name, custom.name)
 
@@ -549,7 +574,8 @@ def check_model(data_dir, driver, default, custom, papers):
                 except ValueError:
                     fail(where, "%s=%r is not a decimal integer" % (key, raw))
     structural = {"version", "printerinfo", "dither32", "substtable", "papersourcetype", "allmediatype",
-                  "userfreesize"}
+                  "userfreesize", "colormatching", "colormatching_file"}
+    check_color_matching(data_dir, where, default)
     for section, keys in custom.sections.items():
         if section in structural:
             continue
@@ -675,7 +701,7 @@ def main():
                     if not os.path.exists(os.path.join(data_dir, ccm)):
                         fail(cap.name, "colour settings file %s is not in data/" % ccm)
                     check_ccm(load(ccm))
-            ver = load(index.get("General", "VersionINFFile") or "QELT.VER")
+            ver = load(index.get(driver, "VersionINFFile") or index.get("General", "VersionINFFile") or "QELT.VER")
             if ver:
                 check_version_file(ver)
     return report()

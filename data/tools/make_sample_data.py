@@ -249,6 +249,8 @@ MODELS = [
         "mesh": [1, 2, 3, 4, 5, 6, 7, 8, 9],
         "line": [13, 14, 15, 16, 17, 18, 19, 20, 21],
         "compression": "0x0503",
+        # The support link page: the address its button opens and the module with its page.
+        "support": ("https://support.varnelco.example/vq4530", "QELTLINK.DLL"),
         "substitutions": True,
         "ud": {
             ("RESOLUTION", "UDPrintQuality"): "-3",
@@ -257,6 +259,12 @@ MODELS = [
             ("APCOLOR", "UDfColor"): "0",
             ("FONT", "UDUsePrinterFont"): "1",
             ("COPIES", "UDdmMonoCollate"): "1",
+            # The printing-environment check: minimum free spool space and memory in MB.
+            ("PCENV", "UDEnableEnv"): "1",
+            ("PCENV", "UDFreeHdd_General32"): "200",
+            ("PCENV", "UDFreeMem_General32"): "128",
+            ("PCENV", "UDFreeHdd_DTP32"): "1000",
+            ("PCENV", "UDFreeMem_DTP32"): "512",
         },
         "custom": [
             ("DETAILSETTING", "UDEnablePrTimeOut", "0x0101"),
@@ -287,6 +295,8 @@ MODELS = [
         "line": [13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 40, 41, 42, 43, 44, 45, 46, 47, 48],
         "compression": "0x0703",
         "ccm": True,
+        # A version file of its own that names the option pack installed with the driver.
+        "version_file": ("VQ4235C.VER", "QELT Option Pack 2.1"),
         "substitutions": True,
         "ud": {
             ("RESOLUTION", "UDPrintQuality"): "-3",
@@ -545,8 +555,11 @@ def index_file():
         lines += ["; %s" % model["summary"],
                   "[%s]" % model["driver"],
                   "DefaultFile=%s" % model["default_file"],
-                  "CustomFile=%s" % model["custom_file"],
-                  ""]
+                  "CustomFile=%s" % model["custom_file"]]
+        if model.get("version_file"):
+            # The model's own version file, in place of the family's (the driver package's).
+            lines.append("VersionINFFile=%s" % model["version_file"][0])
+        lines.append("")
     return lines_to_text(lines)
 
 
@@ -658,6 +671,8 @@ def model_default_file(model):
         "UDlpgrayEntryLine=%s" % join(model["line"]),
         "",
     ]
+    if "Monochrome" not in caps:
+        lines += color_matching_sections()
     if model.get("substitutions"):
         lines += ["; TrueType face, resident font (its display name in the font module), reserved 0.",
                   "[SUBSTTABLE]"]
@@ -728,15 +743,21 @@ def cap_file():
         lines += ["[%s]" % model["key"], "Compression=%s" % model["compression"]]
         if model.get("ccm"):
             lines.append("CCMInfoFile=%s" % CCM_FILE)
+        if model.get("support"):
+            lines.append("AskVarnelURL=%s" % model["support"][0])
+            lines.append("AskVarnelRES=%s" % model["support"][1])
         lines.append("")
     return lines_to_text(lines)
 
 
-def version_file():
-    lines = header("%s: driver version text (a dependent file of every driver)." % VER_FILE)
+def version_file(name=VER_FILE, option_version=None):
+    lines = header("%s: driver version text (a dependent file of %s)." %
+                   (name, "the drivers without one of their own" if name == VER_FILE else "its driver"))
     lines += ["[Version]",
-              "Ver=%d" % VERSION,
-              "DriverVer=04/15/2024,1.0.3.0",
+              "Ver=%d" % VERSION]
+    if option_version:
+        lines.append("OptionVer=%s" % option_version)
+    lines += ["DriverVer=04/15/2024,1.0.3.0",
               'InternalVer=QELT-2024-" build 0412"',
               ""]
     return lines_to_text(lines)
@@ -777,6 +798,42 @@ def ccm_file():
     return lines_to_text(lines)
 
 
+# Colour matching of the colour models: the two profile keywords of each colour-matching mode
+# (the "_NT" and the "_NV" table) and the file of each keyword, in the driver directory. The files
+# are the renderer's colour-balance tables; the Image tab copies them into the settings record.
+COLOR_MATCHING = [
+    ("StdMonitor", "Natural", "Light"),
+    ("Vivid", "Vivid", "Light"),
+    ("HighBrightness", "Light", "Natural"),
+    ("DigitalCamera", "DigitalCamera", "Natural"),
+    ("sRGB", "sRGB", "Natural"),
+    ("Auto", "Natural", "Light"),
+]
+COLOR_MATCHING_FILES = {
+    "DigitalCamera": "QELTCMDC.BIN",
+    "Light": "QELTCMLT.BIN",
+    "Natural": "QELTCMNA.BIN",
+    "sRGB": "QELTCMSR.BIN",
+    "Vivid": "QELTCMVI.BIN",
+}
+
+
+def color_matching_sections():
+    lines = ["; Colour-matching modes: profile keywords of the two tables of each mode.", "[COLORMATCHING]"]
+    for mode, nt, nv in COLOR_MATCHING:
+        lines += ["%s_NT=%s" % (mode, nt), "%s_NV=%s" % (mode, nv)]
+    lines += ["", "[COLORMATCHING_FILE]"]
+    lines += ["%s=%s" % (keyword, name) for keyword, name in sorted(COLOR_MATCHING_FILES.items())]
+    lines.append("")
+    return lines
+
+
+def color_balance_table(keyword):
+    """A tone curve of 16 points for each of red, green and blue, shaped per keyword."""
+    gamma = {"DigitalCamera": 0.9, "Light": 0.8, "Natural": 1.0, "sRGB": 1.1, "Vivid": 1.25}[keyword]
+    return bytes(int(round((i / 15) ** gamma * 255)) for _ in range(3) for i in range(16))
+
+
 def printers_file():
     lines = ["; printers.ini: the names of the sample printers of the Varnelco QELT family, for",
              "; the host's install verb, the installer fixture and the demo. The driver package",
@@ -807,7 +864,11 @@ def expected_files():
         CCM_FILE: ccm_file(),
         "printers.ini": printers_file(),
     }
+    for keyword, name in COLOR_MATCHING_FILES.items():
+        files[name] = color_balance_table(keyword)
     for model in MODELS:
+        if model.get("version_file"):
+            files[model["version_file"][0]] = version_file(*model["version_file"])
         files[model["default_file"]] = model_default_file(model)
         files[model["custom_file"]] = model_custom_file(model)
     return files

@@ -143,9 +143,12 @@ TEST(DriverPackageInf, NamesEveryFileTheInstalledDriverReportsAndLoads) {
         EXPECT_EQ(model.hardwareId.rfind(L"QELT_", 0), 0u) << testing::PrintToString(model.hardwareId);
         std::vector<std::wstring> missing = MissingPackageFiles(model.package, folder);
         EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);
-        for (const wchar_t* needed : {L"QELT.DAT", L"QELT.CAP", L"QELT.VER", L"QELTSENU.DLL", L"QELTSDEU.DLL",
-                                      L"QELTRENU.DLL", L"QELTRDEU.DLL"})
+        for (const wchar_t* needed : {L"QELT.DAT", L"QELT.CAP", L"QELTSENU.DLL", L"QELTSDEU.DLL", L"QELTRENU.DLL",
+                                      L"QELTRDEU.DLL"})
             EXPECT_TRUE(Contains(model.package.dependentFiles, needed)) << testing::PrintToString(std::wstring(needed));
+        // One version file: the family's, or the model's own that takes its place.
+        const wchar_t* version = model.displayName == L"Varnelco VQ-4235C PCL5e" ? L"VQ4235C.VER" : L"QELT.VER";
+        EXPECT_TRUE(Contains(model.package.dependentFiles, version)) << testing::PrintToString(std::wstring(version));
 
         DriverPackage package = model.package;
         package.driverName = L"QELT Package " + model.hardwareId;

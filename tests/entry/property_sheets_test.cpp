@@ -70,17 +70,6 @@ protected:
     UniquePrinter printer_;
 };
 
-std::wstring TabTitle(HWND frame, int index) {
-    HWND tabs = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETTABCONTROL, 0, 0));
-    wchar_t text[128] = {};
-    TCITEMW item = {};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = ARRAYSIZE(text);
-    SendMessageW(tabs, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
-    return text;
-}
-
 constexpr DWORD kPromptMode = DM_IN_PROMPT | DM_OUT_BUFFER | DM_IN_BUFFER;
 
 TEST_F(PropertySheets, EveryReasonInWindowsOrder) {

@@ -1,5 +1,5 @@
 // The free disk space and free memory measurements of the environment check.
-#include "entry/spool_space.h"
+#include "platform/spool_space.h"
 
 #include <gtest/gtest.h>
 

@@ -178,27 +178,35 @@ TEST_F(HostOptions, WritesPrinterDataAndIniAndKeepsOptionsNotNamed) {
     }
 }
 
-// Values missing from the printer data show as "-"; the test removes them behind the spooler's back
-// (the platform here has no DeletePrinterDataW).
+// Values missing from the printer data come from the driver's INI file, and show as "-" when that
+// lacks them too; the test removes them behind the spooler's back (the platform here has no
+// DeletePrinterDataW).
 TEST_F(HostOptions, PrintersShowsADashForValuesThePrinterLacks) {
     InstallSamples();
     const std::wstring key =
         L"System\\CurrentControlSet\\Control\\Print\\Printers\\" + std::wstring(kColorPrinter) + L"\\PrinterDriverData";
     for (const wchar_t* value : {L"DeviceOption", L"SourceOption"})
         ASSERT_EQ(RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), value), ERROR_SUCCESS) << Narrow(value);
+    const std::wstring ini = DriverIniPath();
+    const std::wstring section = std::wstring(kColorPrinter) + L", Device Option";
+    ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, ini.c_str()));
     struct Case {
         std::optional<DWORD> deviceOption;
+        const wchar_t* iniSourceOption;
         std::vector<std::wstring> cells;  // Duplex, Trays, Feeder, Finisher, HDD
     };
     const Case cases[] = {
-        {std::nullopt, {L"-", L"-", L"-", L"-", L"-"}},
-        {0x02, {L"no", L"-", L"-", L"no", L"yes"}},
+        {std::nullopt, nullptr, {L"-", L"-", L"-", L"-", L"-"}},
+        {0x02, nullptr, {L"no", L"-", L"-", L"no", L"yes"}},
+        {std::nullopt, L"258", {L"no", L"2", L"yes", L"no", L"yes"}},
     };
     for (const Case& c : cases) {
         if (c.deviceOption) {
             UniquePrinter h = OpenPrinterByName(kColorPrinter, PRINTER_ALL_ACCESS);
             ASSERT_TRUE(SetPrinterDword(h.get(), L"DeviceOption", *c.deviceOption));
         }
+        if (c.iniSourceOption)
+            ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), L"SourceOption", c.iniSourceOption, ini.c_str()));
         HostResult table = RunHost({L"printers"});
         ASSERT_EQ(table.exitCode, 0u) << table;
         std::vector<std::wstring> cells = Cells(LineStartingWith(table.out, kColorPrinter));

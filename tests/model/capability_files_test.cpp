@@ -34,6 +34,10 @@ TEST(VersionText, DriverVersionAndInternalTail) {
         {L"DriverVer=06/14/2013,3.2.4.0\nOptionVer=Option 7", true, 64, L"3.2.4"},
         {L"DriverVer=1.0", true, 64, L""},
         {L"InternalVer=A-B-C", true, 64, L""},
+        {L"DriverVer=06/14/2013,3.2.4.0\nInternalVer=A-B-\"", true, 64, L"3.2.4"},
+        {L"DriverVer=06/14/2013,3.2.4.0\nInternalVer=A-B-", true, 64, L"3.2.4"},
+        {L"DriverVer=1.\nInternalVer=A-B-C", true, 64, L"C"},
+        {L"DriverVer=06/14/2013,3.2.4.0\nInternalVer=A-B-C", false, 64, L"3.2.4C"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::string(c.section, c.section + wcslen(c.section)));

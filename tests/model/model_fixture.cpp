@@ -21,8 +21,10 @@ namespace {
 
 const wchar_t* const kSampleFiles[] = {
     L"QELT.DAT",     L"QELTHT.DLL",   L"QELTPAP.DAT", L"QELTUSR.DAT", L"QELT.CAP",     L"QELT.VER",     L"QELTCCM.DAT",
+    L"QELTCMDC.BIN", L"QELTCMLT.BIN", L"QELTCMNA.BIN", L"QELTCMSR.BIN", L"QELTCMVI.BIN",
         L"VQ2410D.DAT",  L"VQ2410C.DAT",
     L"VQ2620CD.DAT", L"VQ2620CC.DAT", L"VQ4530D.DAT", L"VQ4530C.DAT", L"VQ4235CD.DAT", L"VQ4235CC.DAT",
+    L"VQ4235C.VER",
 };
 
 std::string ReadFileBytes(const std::wstring& path) {

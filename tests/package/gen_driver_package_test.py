@@ -14,7 +14,7 @@ GENERATOR = os.path.join(TOP, "scripts", "gen_driver_package.py")
 DATA = os.path.join(TOP, "data")
 # The built modules, as empty stand-ins: the generator only checks that they exist.
 BUILT = ["QELT_UI.DLL", "QELT_F01.DLL", "QELTREND.DLL", "QELTHT.DLL",
-         "QELTSENU.DLL", "QELTSDEU.DLL", "QELTRENU.DLL", "QELTRDEU.DLL"]
+         "QELTSENU.DLL", "QELTSDEU.DLL", "QELTRENU.DLL", "QELTRDEU.DLL", "QELTLINK.DLL"]
 
 FIFTH_MODEL = """
 ; A4 monochrome, added to a copy of the sample data
@@ -72,6 +72,12 @@ class Generator(unittest.TestCase):
             self.assertIn(name, files)
         self.assertEqual(files.count("QELTREND.DLL"), 1)
         self.assertNotIn("QELTCCM.DAT", self.section(lines, "VQ2410_Files"))
+        # A model with a version file of its own carries it in place of the family's; the support
+        # module its capability section names travels with it.
+        own = self.section(lines, "VQ4235C_Files")
+        self.assertIn("VQ4235C.VER", own)
+        self.assertNotIn("QELT.VER", own)
+        self.assertIn("QELTLINK.DLL", self.section(lines, "VQ4530_Files"))
         for name in set(files):
             self.assertTrue(os.path.isfile(os.path.join(self.package, name)), name)
 

@@ -69,6 +69,9 @@ private:
 // thread; null when there is none.
 HWND FindSheetFrame(DWORD threadId);
 
+// The title of a tab of a property-sheet frame.
+std::wstring TabTitle(HWND frame, int index);
+
 // Lets pending messages of this thread run (repeatedly, for about `ms` milliseconds at most).
 void PumpMessages(DWORD ms = 50);
 

@@ -1,4 +1,4 @@
-#include "entry/spool_space.h"
+#include "platform/spool_space.h"
 
 #include <algorithm>
 
