@@ -11,10 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/help_seam.h"
 #include "resources/resource_modules.h"
 #include "sheets/job_options_values.h"
 #include "sheets/preview_feed.h"
 #include "sheets/sheet_context.h"
+#include "sheets/sheet_ui.h"
 #include "sheets/tab_pages.h"
 #include "tests/support/modal_script.h"
 #include "tests/sheets/conflict_fixture.h"
@@ -121,6 +123,39 @@ protected:
     HWND sheet_ = nullptr;
     HWND page_ = nullptr;
 };
+
+struct HelpCall {
+    std::wstring file;
+    UINT command;
+    DWORD_PTR topic;
+};
+std::vector<HelpCall> g_help;
+HWND RecordHelp(HWND, const wchar_t* file, UINT command, DWORD_PTR data) {
+    g_help.push_back({file, command, data});
+    return nullptr;
+}
+
+// F1 on the job information button opens the job information help at its contents; on another
+// button the popup help of its topic.
+TEST_F(JobOptionsPage, HelpOnTheJobInformationButtonOpensItsHelpFile) {
+    g_help.clear();
+    SetHelpFunction(RecordHelp);
+    SetHelpEnabled(true);
+    SetSheetHelpFile(L"C:\\qelt.chm");
+    Open();
+    for (int id : {273, 272}) {
+        HELPINFO info = {sizeof info, HELPINFO_WINDOW, id, Item(id), 0, {}};
+        SendMessageW(page_, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    }
+    SetHelpFunction(nullptr);
+    SetSheetHelpFile(L"");
+    ASSERT_EQ(g_help.size(), 2u);
+    const std::wstring& file = g_help[0].file;
+    EXPECT_TRUE(file.size() > 13 && file.substr(file.size() - 13) == L"\\QLJOBWMK.CHM") << testing::PrintToString(file);
+    EXPECT_EQ(g_help[0].command, kHelpContents);
+    EXPECT_EQ(g_help[1].file, L"C:\\qelt.chm>popup");
+    EXPECT_EQ(g_help[1].topic, 5176u);
+}
 
 TEST_F(JobOptionsPage, NumbersOutOfRangeKeepThePageWithTheNumberError) {
     Open();

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "controls/control_classes.h"
+#include "platform/help_seam.h"
 #include "resources/resource_lookup.h"
 #include "resources/resource_modules.h"
 #include "sheets/setup_lists.h"
 #include "sheets/sheet_context.h"
+#include "sheets/sheet_ui.h"
 #include "sheets/tab_pages.h"
 #include "tests/sheets/conflict_fixture.h"
 #include "tests/sheets/dialog_answer.h"
@@ -147,6 +149,24 @@ TEST_F(SetupTabTest, LayoutWithMultipage3ShowsNoSelection) {
     Open([](SettingsRecord& r) { r.priv.multipage = 3; });
     EXPECT_EQ(Items(kLayoutList), (std::vector<LPARAM>{0, 3, 4}));
     EXPECT_EQ(Selected(kLayoutList), -1);
+}
+
+DWORD_PTR g_helpTopic = 0;
+HWND RecordHelpTopic(HWND, const wchar_t*, UINT command, DWORD_PTR topic) {
+    g_helpTopic = command == kHelpContext ? topic : 0;
+    return nullptr;
+}
+
+TEST_F(SetupTabTest, HelpButtonOpensTheTwoSidedPrintingTopic) {
+    g_helpTopic = 0;
+    SetHelpFunction(RecordHelpTopic);
+    SetHelpEnabled(true);
+    SetSheetHelpFile(L"C:\\qelt.chm");
+    Open();
+    SendMessageW(page_, WM_COMMAND, MAKEWPARAM(133, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page_, 133)));
+    SetHelpFunction(nullptr);
+    SetSheetHelpFile(L"");
+    EXPECT_EQ(g_helpTopic, 5033u);
 }
 
 TEST_F(SetupTabTest, ChoosingFourUpSetsTheLayoutFields) {
