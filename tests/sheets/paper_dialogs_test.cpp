@@ -382,17 +382,6 @@ TEST_F(PaperDialogs, AdvancedServiceSwitchNeedsThreeKeysAtOpening) {
 
 // Page layout options.
 
-void ChooseData(HWND dialog, int id, LPARAM data) {
-    HWND list = GetDlgItem(dialog, id);
-    const int count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i)
-        if (SendMessageW(list, CB_GETITEMDATA, i, 0) == data) {
-            SendMessageW(list, CB_SETCURSEL, i, 0);
-            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-            return;
-        }
-    ADD_FAILURE() << "no entry " << data << " in list " << id;
-}
 
 std::vector<LPARAM> ListData(HWND dialog, int id) {
     std::vector<LPARAM> data;
@@ -412,10 +401,10 @@ TEST_F(PaperDialogs, LayoutNupOrderAndCancel) {
             EXPECT_TRUE(Visible(dialog, 721));
             EXPECT_FALSE(Visible(dialog, 742));
             EXPECT_FALSE(Visible(dialog, 727)) << "one page per sheet has no order";
-            ChooseData(dialog, 721, 2);  // four pages per sheet
+            test::ChooseItem(dialog, 721, 2);  // four pages per sheet
             EXPECT_TRUE(Visible(dialog, 727));
-            ChooseData(dialog, 727, 2);  // down, then across
-            ChooseData(dialog, 723, 3);
+            test::ChooseItem(dialog, 727, 2);  // down, then across
+            test::ChooseItem(dialog, 723, 3);
             Press(dialog, button);
         }});
         EXPECT_EQ(RunLayoutOptionsDialog(nullptr, context_), button);
@@ -487,7 +476,7 @@ TEST_F(PaperDialogs, LayoutBookletAndPosterModes) {
         EXPECT_TRUE(Visible(dialog, 742));
         EXPECT_FALSE(Visible(dialog, 721));
         Click(dialog, 745);
-        ChooseData(dialog, 742, 0);
+        test::ChooseItem(dialog, 742, 0);
         Press(dialog, IDOK);
     }});
     EXPECT_EQ(RunLayoutOptionsDialog(nullptr, context_), IDOK);
@@ -498,7 +487,7 @@ TEST_F(PaperDialogs, LayoutBookletAndPosterModes) {
     ModalScript poster({[](HWND dialog) {
         EXPECT_TRUE(Visible(dialog, 761));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 766)));
-        ChooseData(dialog, 761, 2);
+        test::ChooseItem(dialog, 761, 2);
         Click(dialog, 765);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 766)));
         SetDlgItemTextW(dialog, 766, L"5.5");

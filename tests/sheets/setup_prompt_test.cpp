@@ -12,6 +12,7 @@
 
 #include "model/settings_record.h"
 #include "tests/support/dib_capture.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/driver_installer.h"
 
 namespace qelt {
@@ -83,17 +84,6 @@ HWND WaitForDialogWith(DWORD threadId, int control) {
     return found.dialog;
 }
 
-void ChooseItemData(HWND dialog, int id, LPARAM data) {
-    HWND list = GetDlgItem(dialog, id);
-    const int count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i)
-        if (SendMessageW(list, CB_GETITEMDATA, i, 0) == data) {
-            SendMessageW(list, CB_SETCURSEL, i, 0);
-            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-            return;
-        }
-    ADD_FAILURE() << "no entry " << data << " in list " << id;
-}
 
 bool SamePicture(const test::DibCapture& a, const test::DibCapture& b) {
     if (!a || !b || a.Width() != b.Width() || a.Height() != b.Height())
@@ -169,7 +159,7 @@ class PromptSession {
 TEST(SetupThroughTheSpooler, FourUpChosenOnTheSetupTabComesBackInTheRecord) {
     PromptSession session(L"QELT Prompt Printer");
     ASSERT_TRUE(session.Open());
-    ChooseItemData(session.page(), kLayoutList, 4);
+    test::ChooseItem(session.page(), kLayoutList, 4);
     SettingsRecord record = session.Finish();
     EXPECT_EQ(record.priv.dwNupPages, 4);
     EXPECT_EQ(record.priv.multipage, 2);
@@ -209,14 +199,14 @@ TEST(SetupThroughTheSpooler, CustomSizeTypedInTheSizeDialogComesBackInTheRecord)
 TEST(SetupThroughTheSpooler, PageOrderChosenInTheLayoutOptionsComesBackInTheRecord) {
     PromptSession session(L"QELT Layout Options Printer");
     ASSERT_TRUE(session.Open());
-    ChooseItemData(session.page(), kLayoutList, 4);
+    test::ChooseItem(session.page(), kLayoutList, 4);
     PostMessageW(session.page(), WM_COMMAND, MAKEWPARAM(122, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(session.page(), 122)));
     HWND options = WaitForDialogWith(session.thread(), 727);
     ASSERT_TRUE(options) << "the layout options dialog did not open";
     Sleep(200);
     test::DibCapture before = test::CaptureWindow(GetDlgItem(options, 30));
-    ChooseItemData(options, 727, 2);
+    test::ChooseItem(options, 727, 2);
     Sleep(200);
     test::DibCapture after = test::CaptureWindow(GetDlgItem(options, 30));
     EXPECT_TRUE(before && after);
