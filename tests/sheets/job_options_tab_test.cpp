@@ -318,8 +318,12 @@ TEST_F(JobOptionsPage, DefaultsButtonRestoresTheTabsFieldsOnly) {
     record_.dm.dmScale = 250;
     record_.dm.dmOrientation = DMORIENT_LANDSCAPE;
     record_.dm.dmPaperSize = 8;  // another tab's field
+    record_.priv.dwAvailMemory = 8000;  // a figure of the second memory class
     Open();
     Click(20);
+    // The memory figure is recomputed for the restored quality, in its memory class.
+    const int32_t memory = record_.priv.dwAvailMemory;
+    EXPECT_TRUE(memory == 11408 - 160 || memory == 11408 - 320 || memory == 11408 - 480) << memory;
     EXPECT_EQ(record_.dm.dmCopies, 2);
     EXPECT_EQ(record_.dm.dmScale, 100);
     EXPECT_EQ(record_.priv.Expand, -1);
