@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/font_module_path.h"
 #include "platform/isolation.h"
 #include "platform/module_state.h"
 #include "platform/profile.h"
@@ -119,9 +120,8 @@ bool LoadResidentFontTableFromModule(const wchar_t* modulePath, std::span<const 
 }
 
 bool LoadResidentFontTable(HANDLE printer, std::span<const SubstTableRow> rows, ResidentFontTable* table) {
-    InfoBlock driver = QueryPrinterDriver(printer, 2);
-    const auto* info = driver.As<DRIVER_INFO_2W>();
-    return LoadResidentFontTableFromModule(info ? info->pDataFile : nullptr, rows, GetACP(), table);
+    const std::wstring module = FontModulePath(printer);
+    return LoadResidentFontTableFromModule(module.c_str(), rows, GetACP(), table);
 }
 
 std::vector<SubstTableRow> SubstTableRowsOf(const ModelEntry& model) {

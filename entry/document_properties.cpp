@@ -8,6 +8,7 @@
 #include "model/printer_context.h"
 #include "model/settings_merge.h"
 #include "model/settings_record.h"
+#include "platform/caller_buffer.h"
 #include "platform/spooler.h"
 #include "sheets/property_sheets.h"
 
@@ -37,6 +38,7 @@ LONG WithoutSheet(DOCUMENTPROPERTYHEADER* header) {
     if (!printer.Ready())
         return -1;
 
+    const DWORD outCapacity = OutputBufferCapacity(h, kRecordSize);
     h.cbOut = kRecordSize;
     if (h.fMode == 0 || !h.pdmOut)
         return kRecordSize;
@@ -64,7 +66,7 @@ LONG WithoutSheet(DOCUMENTPROPERTYHEADER* header) {
     }
 
     if (h.fMode & (DM_UPDATE | DM_COPY))
-        WriteCallerRecord(*work, h.pdmOut, 0, h.pdmIn, (h.fMode & DM_IN_BUFFER) != 0);
+        WriteCallerRecord(*work, h.pdmOut, outCapacity, h.pdmIn, (h.fMode & DM_IN_BUFFER) != 0);
     return 1;
 }
 

@@ -4,6 +4,8 @@
 #include <winspool.h>
 
 #include "host/inf_package.h"
+#include "host/printer_description_file.h"
+#include "platform/font_module_path.h"
 #include "platform/profile.h"
 #include "platform/spooler.h"
 #include "ticket/provider_registration.h"
@@ -69,8 +71,25 @@ std::wstring PrinterDriverDirectory() {
     return dir;
 }
 
-bool InstallDriverPackage(const DriverPackage& p, const std::wstring& sourceDir, std::wstring* error) {
-    std::vector<std::wstring> missing = MissingPackageFiles(p, sourceDir);
+std::wstring StagePrinterDescription(const DriverPackage& package, const std::wstring& sourceDir,
+                                     std::vector<std::wstring>* notes) {
+    if (_wcsicmp(package.dataFile.c_str(), kFontModuleName) != 0)
+        return {};
+    wchar_t temp[MAX_PATH] = {};
+    const DWORD chars = GetTempPathW(MAX_PATH, temp);
+    const std::wstring stage = std::wstring(temp, chars > 0 && chars < MAX_PATH ? chars : 0) + L"qelt-description-" +
+                               std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(stage.c_str(), nullptr);
+    std::wstring error;
+    const std::wstring description = WritePrinterDescriptionFile(sourceDir, stage, package.driverName, notes, &error);
+    if (description.empty())
+        notes->push_back(L"no printer description: " + error);
+    return description;
+}
+
+bool InstallDriverPackage(const DriverPackage& package, const std::wstring& sourceDir, std::wstring* error,
+                          std::vector<std::wstring>* notes) {
+    std::vector<std::wstring> missing = MissingPackageFiles(package, sourceDir);
     if (!missing.empty()) {
         *error = L"the package lacks " + missing.front() + L" in " + sourceDir;
         return false;
@@ -78,7 +97,15 @@ bool InstallDriverPackage(const DriverPackage& p, const std::wstring& sourceDir,
     // Full paths, copied from there by the spooler (APD_COPY_FROM_DIRECTORY). The
     // dependent-file list is a double-NUL-terminated list.
     auto from = [&](const std::wstring& file) { return sourceDir + L"\\" + file; };
-    std::wstring driverPath = from(p.driverFile), dataPath = from(p.dataFile), configPath = from(p.configFile);
+    // Wine's graphics path reads the data file as the printer's page description: the model's
+    // description becomes the data file, and the font module a dependent file of its own name.
+    std::vector<std::wstring> ownNotes;
+    DriverPackage p = package;
+    const std::wstring description = StagePrinterDescription(package, sourceDir, notes ? notes : &ownNotes);
+    if (!description.empty())
+        p.dependentFiles.push_back(p.dataFile);
+    std::wstring driverPath = from(p.driverFile), configPath = from(p.configFile);
+    std::wstring dataPath = description.empty() ? from(p.dataFile) : description;
     std::wstring helpPath = p.helpFile.empty() ? std::wstring() : from(p.helpFile);
     std::wstring dependents;
     for (const std::wstring& file : p.dependentFiles)
@@ -93,8 +120,16 @@ bool InstallDriverPackage(const DriverPackage& p, const std::wstring& sourceDir,
     info.pConfigFile = configPath.data();
     info.pHelpFile = helpPath.empty() ? nullptr : helpPath.data();
     info.pDependentFiles = p.dependentFiles.empty() ? nullptr : dependents.data();
-    if (!AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&info), APD_COPY_ALL_FILES | APD_COPY_FROM_DIRECTORY)) {
-        *error = ErrorText(L"AddPrinterDriverExW", GetLastError());
+    const BOOL added =
+        AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&info), APD_COPY_ALL_FILES | APD_COPY_FROM_DIRECTORY);
+    const DWORD addError = GetLastError();
+    if (!description.empty()) {
+        // The spooler has its own copy now.
+        DeleteFileW(description.c_str());
+        RemoveDirectoryW(description.substr(0, description.find_last_of(L'\\')).c_str());
+    }
+    if (!added) {
+        *error = ErrorText(L"AddPrinterDriverExW", addError);
         return false;
     }
     // The print system finds the driver's print ticket provider through its class registration,
@@ -127,7 +162,15 @@ bool AddPrinterForDriver(const std::wstring& printerName, const std::wstring& dr
         return false;
     }
     ClosePrinter(h);
+    MakeDefaultWhenNone(printerName);
     return true;
+}
+
+bool MakeDefaultWhenNone(const std::wstring& printerName) {
+    DWORD chars = 0;
+    if (GetDefaultPrinterW(nullptr, &chars) || GetLastError() == ERROR_INSUFFICIENT_BUFFER)
+        return false;
+    return SetDefaultPrinterW(printerName.c_str()) != FALSE;
 }
 
 bool DeletePrinterByName(const std::wstring& printerName) {

@@ -37,14 +37,30 @@ std::wstring PrinterDriverDirectory();
 
 // Adds the driver with AddPrinterDriverExW, which copies the package's files from sourceDir into
 // the driver directory, and registers its print ticket provider. On failure returns false with a
-// message in *error.
-bool InstallDriverPackage(const DriverPackage& package, const std::wstring& sourceDir, std::wstring* error);
+// message in *error. A package whose data file is the font module gets the model's printer
+// description as data file instead (see StagePrinterDescription); what that had to leave out is
+// added to *notes when given.
+bool InstallDriverPackage(const DriverPackage& package, const std::wstring& sourceDir, std::wstring* error,
+                          std::vector<std::wstring>* notes = nullptr);
+
+// Wine draws every printer DC with its PostScript driver, which reads the driver's data file as
+// the printer's page description. For a package whose data file is the font module, writes the
+// description of its model (from the model files in sourceDir) into a folder of its own under the
+// folder for temporary files and returns the file's full path; the installation then names the
+// font module among the dependent files. Empty, with the reason in *notes when it could not be
+// written, for any other package.
+std::wstring StagePrinterDescription(const DriverPackage& package, const std::wstring& sourceDir,
+                                     std::vector<std::wstring>* notes);
 
 // Where the spooler keeps an installed driver file (the version-3 folder of the driver directory).
 std::wstring InstalledDriverFile(const std::wstring& name);
 
-// Adds a printer on "FILE:" for an installed driver, replacing a printer of that name.
+// Adds a printer on "FILE:" for an installed driver, replacing a printer of that name. As on
+// Windows, the first printer of a machine without a default printer becomes the default.
 bool AddPrinterForDriver(const std::wstring& printerName, const std::wstring& driverName, std::wstring* error);
+
+// Makes the printer the default when the machine has none; true when it did.
+bool MakeDefaultWhenNone(const std::wstring& printerName);
 
 // Deletes a printer by name; false when there is none or it cannot be deleted.
 bool DeletePrinterByName(const std::wstring& printerName);

@@ -13,9 +13,9 @@
 namespace qelt::host {
 namespace {
 
-const Verb* const kVerbs[] = {&kInstallVerb,   &kPrintersVerb, &kCapsVerb,   &kSettingsVerb, &kPrefsVerb,
-                              &kPreviewVerb,   &kPrintVerb,    &kTicketVerb, &kOptionsVerb,  &kWatermarksVerb,
-                              &kOverlaysVerb,  &kFontsVerb,    &kPapersVerb, &kDemoVerb};
+const Verb* const kVerbs[] = {&kInstallVerb,  &kPrintersVerb, &kCapsVerb,   &kSettingsVerb, &kPrefsVerb,
+                              &kPreviewVerb,  &kPrintVerb,    &kTicketVerb, &kOptionsVerb,  &kWatermarksVerb,
+                              &kOverlaysVerb, &kFontsVerb,    &kPpdVerb,    &kPapersVerb,   &kDemoVerb};
 
 const Verb* FindVerb(std::wstring_view name) {
     for (const Verb* verb : kVerbs) {

@@ -154,10 +154,13 @@ int InstallSamplePrinters(const std::wstring& infGiven,
         bool existed = static_cast<bool>(OpenPrinterByName(name.c_str()));
         // The package is refreshed either way: files and driver registration only, so that a
         // rebuilt driver reaches printers that exist already.
-        if (!InstallDriverPackage(sample.package, folder, &error)) {
+        std::vector<std::wstring> notes;
+        if (!InstallDriverPackage(sample.package, folder, &error, &notes)) {
             result = Fail(kExitFailed, name + L": " + error);
             continue;
         }
+        for (const std::wstring& note : notes)
+            OutLine(name + L": printer description: " + note);
         if (existed) {
             OutLine(name + L": already installed; the printer and its data are left as they are");
         } else if (!AddPrinterForDriver(name, sample.package.driverName, &error)) {

@@ -27,7 +27,7 @@ bool ShapeAfterInput(const SettingsRecord& work, const DEVMODEW* in, SettingsRec
 }
 
 bool Fits(DWORD bytes, DWORD outBytes) {
-    return outBytes == 0 || bytes <= outBytes;
+    return bytes <= outBytes;
 }
 
 }  // namespace

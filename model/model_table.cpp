@@ -13,6 +13,7 @@
 #include "model/master_tables.h"
 #include "model/model_cache.h"
 #include "model/model_environment.h"
+#include "model/model_folder.h"
 #include "model/model_reader.h"
 #include "model/user_defaults.h"
 #include "model/user_papers.h"
@@ -131,18 +132,8 @@ void LoadEntry(ModelEntry* e,
         Free(cache);
         return;
     }
-    ModelSources src{defaults, custom};
-    std::memset(e, 0, sizeof *e);
-    ReadModelInfo(src, name.c_str(), MasterPaperCount(), IsJapaneseSystem(), UserCountryCode(), &e->info);
-    ReadUserDefaults(&e->userDefaults, name.c_str(), defaults, CompiledUserDefaults(), false, e->info);
-    ReadUserDefaults(&e->userDefaults, name.c_str(), custom, e->userDefaults, true, e->info);
-    ComputeUserDefaults(&e->userDefaults, e->info, name.c_str());
+    ReadModelEntry({defaults, custom}, name.c_str(), MasterPaperCount(), e);
     InstallPredefinedWatermarks(Module().userIniPath, files.initData3.c_str());
-    ReadFontSubstitution(src, e->substTable);
-    e->substCount = kFontSubstRows;
-    ReadFreeSizeLimits(src, e->limits);
-    ReadPaperDescriptors(src, MasterPaperCount(), e->paperDescriptors);
-    ReadMediaTable(src, e->mediaTable, &e->mediaTableCount);
     e->versions = now;
     e->valid = 1;
     if (cache) {

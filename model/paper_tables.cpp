@@ -182,6 +182,24 @@ int DefaultSourceId(const ModelInfo& info) {
     return row >= 0 && row < kSourceRows ? SourceRows()[row].id : 0;
 }
 
+int SourceNameIdOf(const ModelInfo& info, int sourceId) {
+    for (int i = 0; i < info.sourceCount && i < kMaxListItems; ++i) {
+        const int row = info.sourceList[i];
+        if (row >= 0 && row < kSourceRows && SourceRows()[row].id == sourceId)
+            return SourceRows()[row].nameId;
+    }
+    for (const SourceRow& row : SourceRows())
+        if (row.id == sourceId)
+            return row.nameId;
+    for (const SourceRow& row : PaperTypeRows())
+        if (row.id == sourceId)
+            return row.nameId;
+    for (const SourceRow& row : SourceRows())
+        if (row.id == kSourceAuto)
+            return row.nameId;
+    return 0;
+}
+
 int SourceIdOfIndex(const ModelInfo& info, int index) {
     if (index > 255)
         return PaperTypeIdOfPosition(info, index - 256);

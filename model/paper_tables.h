@@ -36,6 +36,11 @@ int SourceIndexOfId(const ModelInfo& info, int id);
 int PaperTypeIndexOfId(const ModelInfo& info, int id);
 int SourceIdOfIndex(const ModelInfo& info, int index);  // above 255: paper type index - 256
 int DefaultSourceId(const ModelInfo& info);
+// The string id of a source's display name, as the model's source list names it (a source id
+// serves two rows: the manual feed slot and the multi-purpose tray); for a source the list lacks,
+// its first row; for a paper type (512 and above) its row; the automatic selection's name for an
+// id no row has.
+int SourceNameIdOf(const ModelInfo& info, int sourceId);
 
 // Media.
 int MediaIndexOfId(const ModelEntry& model, int id);

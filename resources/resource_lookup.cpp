@@ -121,7 +121,17 @@ bool ChooseResourceLanguage(HMODULE module, LPCWSTR type, LPCWSTR name, LANGID w
 
 // The user's language picks the block among the module's languages; without a fitting block the
 // platform's own string lookup decides.
+namespace {
+TextLoadObserver g_textObserver = nullptr;
+}  // namespace
+
+void SetTextLoadObserverForTesting(TextLoadObserver observer) {
+    g_textObserver = observer;
+}
+
 int LoadLanguageString(HMODULE module, UINT id, wchar_t* buffer, int chars) {
+    if (g_textObserver)
+        g_textObserver(id);
     if (!buffer || chars <= 0)
         return 0;
     buffer[0] = L'\0';

@@ -14,6 +14,10 @@ int LoadLanguageString(HMODULE module, UINT id, wchar_t* buffer, int chars);
 // The same string as text, at most chars characters; empty when the module has none.
 std::wstring LoadLanguageText(HMODULE module, UINT id, int chars = 512);
 
+// Test seam: called with every string id asked of LoadLanguageString (null: none).
+using TextLoadObserver = void (*)(UINT id);
+void SetTextLoadObserverForTesting(TextLoadObserver observer);
+
 // A dialog template found in a module. language is 0 when the platform chose among the
 // template's languages.
 struct DialogTemplate {

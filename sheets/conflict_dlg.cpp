@@ -11,6 +11,8 @@ namespace qelt {
 namespace {
 
 constexpr UINT kIdsWarningCaption = 3801;
+constexpr UINT kIdsOk = 2210;
+constexpr UINT kIdsCancel = 2211;
 constexpr UINT kIdsConflictFormat = 9200;
 constexpr UINT kColumnTitles[] = {9201, 9202, 9203};
 constexpr int kColumnPercent[] = {40, 30, 30};
@@ -70,6 +72,8 @@ void AddRows(HWND list, const std::vector<ConflictRow>& rows) {
 void OnInitDialog(HWND dialog, ConflictDialog* d) {
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(d));
     SetWindowTextW(dialog, LoadLanguageText(d->stringModule, kIdsWarningCaption).c_str());
+    SetDlgItemTextW(dialog, IDOK, LoadLanguageText(d->stringModule, kIdsOk).c_str());
+    SetDlgItemTextW(dialog, IDCANCEL, LoadLanguageText(d->stringModule, kIdsCancel).c_str());
     std::wstring kindName = LoadLanguageText(d->stringModule, static_cast<UINT>(ChangeKindNameId(d->changeKind)));
     std::wstring text = FillFirstPlaceholder(LoadLanguageText(d->stringModule, kIdsConflictFormat), kindName);
     SetDlgItemTextW(dialog, kConflictText, text.c_str());

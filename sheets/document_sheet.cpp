@@ -6,6 +6,7 @@
 #include "model/master_tables.h"
 #include "model/model_table.h"
 #include "model/printer_context.h"
+#include "platform/caller_buffer.h"
 #include "platform/module_state.h"
 #include "platform/spooler.h"
 #include "sheets/sheet_ui.h"
@@ -58,7 +59,7 @@ bool FillDocumentContext(SheetContext* c, PPROPSHEETUI_INFO info, const DOCUMENT
     TakePrinterName(c, h.pszPrinterName, printer.Info());
     c->callerIn = h.pdmIn;
     c->callerOut = h.pdmOut;
-    c->callerOutBytes = h.cbOut;
+    c->callerOutBytes = OutputBufferCapacity(h, kRecordSize);
     c->callerMode = static_cast<uint16_t>(h.fMode);
     c->hComPropSheet = info->hComPropSheet;
     c->pfnComPropSheet = info->pfnComPropSheet;

@@ -27,6 +27,7 @@
 #include "sheets/preview_feed.h"
 #include "sheets/settings_conflict.h"
 #include "sheets/sheet_ui.h"
+#include "sheets/settings_groups.h"
 #include "sheets/tab_pages.h"
 
 namespace qelt {
@@ -245,7 +246,9 @@ void FillJobType(HWND page, SheetContext* c) {
     for (int id : {kNormalJob, kSecureJob, kPrivateJob, kStoredJob})
         SetCheck(page, id, false);
     SetCheck(page, JobTypeRadio(priv), true);
-    for (int id : {kNormalJob, kPrivateJob, kStoredJob})
+    // Stored, secure and proof jobs wait on the printer's disk; a normal job needs none.
+    EnableControl(page, kNormalJob, true);
+    for (int id : {kSecureJob, kPrivateJob, kStoredJob})
         EnableControl(page, id, hardDisk);
     ShowEnable(page, kHiddenJob1, false);
     ShowEnable(page, kHiddenJob2, false);
@@ -369,8 +372,7 @@ void OnQuality(HWND page, SheetContext* c, const QualityRadio& r) {
         hasTable |= row != -1;
     c->currentRecord->dm.dmPrintQuality = static_cast<short>(hasTable ? resolution.dpi : r.level);
     priv.UiQuality = static_cast<int16_t>(hasTable ? level : r.level);
-    int16_t hbr = c->model.userDefaults.UDfHbrMode;
-    priv.fHbrModeEff = static_cast<int16_t>(priv.PrintMode == 1 && resolution.dpi == 1200 ? hbr * 2 : hbr);
+    priv.fHbrModeEff = EffectiveHbrMode(*c, priv, priv.UiQuality);
     SetPicture(page, kQualityPicture, c->dialogModule, r.picture);
     ShowPreview(page, c);
     Changed(page);
@@ -380,10 +382,7 @@ void OnPrintMode(HWND page, SheetContext* c, bool second) {
     PrivateSettings& priv = Priv(c);
     priv.wPrintModeKind = second ? 1 : 0;
     priv.PrintMode = second ? 1 : (priv.wAux424 != 0 ? 1 : 0);
-    int level = priv.UiQuality;
-    Resolution resolution = ResolveResolution(c->model.info, &level);
-    int16_t hbr = c->model.userDefaults.UDfHbrMode;
-    priv.fHbrModeEff = static_cast<int16_t>(priv.PrintMode == 1 && resolution.dpi == 1200 ? hbr * 2 : hbr);
+    priv.fHbrModeEff = EffectiveHbrMode(*c, priv, priv.UiQuality);
     EnableControl(page, kFontSubstButton, !second);
     EnableControl(page, kOverlayButton, !second && (c->model.info.dwCaps & Cap::Overlay));
     Changed(page);

@@ -216,32 +216,6 @@ std::wstring PaperName(const ModelEntry& model,
     return PaperNameOfIndex(model.info, PaperIndexOfId(model, id, FinisherInstalled(model)), width, length, dispType);
 }
 
-UINT SourceNameId(int source, uint32_t caps) {
-    if (source >= kPaperTypeBase && source <= kPaperTypeBase + 13)
-        return 9800 + (source - kPaperTypeBase);
-    switch (source) {
-        case 1:
-            return (caps & Cap::Duplex) ? 206 : 2103;
-        case 4:
-        case 258:
-            return 2105;
-        case 7:
-            return 2112;
-        case 257:
-            return 2108;
-        case 259:
-            return 2104;
-        case 260:
-            return 2107;
-        case 261:
-            return 2110;
-        case 262:
-            return 2111;
-        default:
-            return 2103;
-    }
-}
-
 UINT ColourNameId(const SettingsRecord& r, const ModelEntry& model) {
     if ((model.info.dwCaps & Cap::Monochrome) || r.dm.dmColor == DMCOLOR_MONOCHROME)
         return 5901;
@@ -400,7 +374,7 @@ std::wstring SettingsSummaryText(const SettingsRecord& r, const ModelEntry& mode
     if (groups & kSummaryPaper) {
         const int media = MediaIndexOfId(model, r.priv.wMediaType);
         parts.push_back(FormatText(strings, 9100, PaperCaptionText(r, model, strings)) +
-                        FormatText(strings, 9101, LoadLanguageText(strings, SourceNameId(r.dm.dmDefaultSource, model.info.dwCaps))) +
+                        FormatText(strings, 9101, LoadLanguageText(strings, SourceNameIdOf(model.info, r.dm.dmDefaultSource))) +
                         FormatText(strings, 9102, LoadLanguageText(strings, MediaNameIdOfIndex(model, media))));
     }
     if (groups & kSummaryColour)

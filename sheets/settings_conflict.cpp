@@ -746,15 +746,7 @@ struct RowTexts {
     }
     std::wstring Arrow(const std::wstring& to) const { return Document(true) + L" -> " + to; }
 
-    std::wstring Source(int id) const {
-        for (const SourceRow& row : SourceRows())
-            if (row.id == id)
-                return LoadLanguageText(strings, row.nameId);
-        for (const SourceRow& row : PaperTypeRows())
-            if (row.id == id)
-                return LoadLanguageText(strings, row.nameId);
-        return {};
-    }
+    std::wstring Source(int id) const { return LoadLanguageText(strings, SourceNameIdOf(model.info, id)); }
     std::wstring Media(int id) const {
         for (int i = 0; i < model.mediaTableCount && i < kMaxListItems; ++i)
             if (model.mediaTable[i].id == id)
@@ -806,8 +798,10 @@ std::vector<ConflictRow> ConflictRows(const ModelEntry& model,
     const PrivateSettings& p = record.priv;
     const DEVMODEW& dm = record.dm;
     std::vector<ConflictRow> rows;
+    // A setting that would stay as it is is no proposal.
     auto add = [&](int nameId, std::wstring current, std::wstring proposed) {
-        rows.push_back({nameId, LoadLanguageText(stringModule, nameId), std::move(current), std::move(proposed)});
+        if (current != proposed)
+            rows.push_back({nameId, LoadLanguageText(stringModule, nameId), std::move(current), std::move(proposed)});
     };
     bool fitOn = FitToPaperOn(record);
     bool fitProposed = proposals & kProposeFitPaper;
@@ -933,7 +927,8 @@ int CheckSettingsConflict(HWND page,
         return 1;
     uint32_t proposals = ProposalsOfMask(*env.model, *record, state->change, outcome);
     std::vector<ConflictRow> rows = ConflictRows(*env.model, *record, proposals, env.stringModule);
-    if (RunConflictDialog(page, env.dialogModule, env.stringModule, state->change.kind, rows) != IDOK)
+    // With nothing else to change there is nothing to ask.
+    if (!rows.empty() && RunConflictDialog(page, env.dialogModule, env.stringModule, state->change.kind, rows) != IDOK)
         return 2;
     ApplyProposals(*env.model, proposals, record);
     return 1;

@@ -210,13 +210,6 @@ void RestoreJobOptions(SheetContext& c, const GroupSourceData& s) {
     p.fHbrModeEff = p.fHbrMode;
 }
 
-// The effective HBR mode of the tabs: doubled at 1200 dpi in the second print mode.
-int16_t EffectiveHbrMode(const SheetContext& c, const PrivateSettings& p, int quality) {
-    int level = quality;
-    const int dpi = ResolveResolution(c.model.info, &level).dpi;
-    return static_cast<int16_t>(p.PrintMode == 1 && dpi == 1200 ? p.fHbrMode * 2 : p.fHbrMode);
-}
-
 void RestoreImage(SheetContext& c, const GroupSourceData& s) {
     SettingsRecord& r = *c.currentRecord;
     PrivateSettings& p = r.priv;
@@ -309,6 +302,13 @@ void RestoreFonts(SheetContext& c, const GroupSourceData& s) {
 }
 
 }  // namespace
+
+// The record's HBR mode, doubled at 1200 dpi in the second print mode.
+int16_t EffectiveHbrMode(const SheetContext& c, const PrivateSettings& p, int quality) {
+    int level = quality;
+    const int dpi = ResolveResolution(c.model.info, &level).dpi;
+    return static_cast<int16_t>(p.PrintMode == 1 && dpi == 1200 ? p.fHbrMode * 2 : p.fHbrMode);
+}
 
 void RestoreGroup(SheetContext* context, SettingsGroup group, int source) {
     if (!context || !context->currentRecord)

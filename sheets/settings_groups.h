@@ -37,6 +37,9 @@ void RestoreAllDefaults(SheetContext* context);
 // Every group from the loaded setting, and then its overlay mode.
 void ApplyLoadedSetting(SheetContext* context);
 
+// The effective HBR mode of a record at a quality (a level or a dpi) of the sheet's model.
+int16_t EffectiveHbrMode(const SheetContext& context, const PrivateSettings& settings, int quality);
+
 // Test seam: sees every group restore before it runs (null: none).
 using GroupRestoreObserver = void (*)(SettingsGroup group, int source);
 void SetGroupRestoreObserverForTesting(GroupRestoreObserver observer);

@@ -158,6 +158,9 @@ ListContents BuildMediaList(const ModelEntry& model,
         if (MediaIdOfIndex(model, position) == record.priv.wMediaType)
             list.selected = static_cast<int>(i);
     }
+    // A media the model does not offer, or the filter hides, shows the model's default media.
+    if (list.selected < 0)
+        list.selected = media.defaultPosition;
     return list;
 }
 
@@ -241,27 +244,6 @@ void KeepBindingEdge(SettingsRecord* record) {
         p.BandArea = p.BandArea_Nup = 17;
     else if (record->dm.dmDuplex == DMDUP_HORIZONTAL && (p.BandArea == 17 || p.BandArea == 19))
         p.BandArea = p.BandArea_Nup = 18;
-}
-
-int CoverSourceNameId(int source, uint32_t caps) {
-    switch (source) {
-        case kSourceTray1:
-            return (caps & Cap::Duplex) ? 206 : 2103;
-        case kSourceManual:
-        case kSourceMpt:
-        case 258:
-            return 2108;
-        case 259:
-            return 2104;
-        case 260:
-            return 2107;
-        case 261:
-            return 2110;
-        case 262:
-            return 2111;
-        default:
-            return source >= 512 && source <= 519 ? 9800 + (source - 512) : 2112;
-    }
 }
 
 }  // namespace qelt

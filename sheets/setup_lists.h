@@ -67,7 +67,4 @@ int DuplexOfItem(int item);
 // The binding edge follows the duplex edge: long edge moves 18/20 to 17, short edge 17/19 to 18.
 void KeepBindingEdge(SettingsRecord* record);
 
-// The cover caption's source name string.
-int CoverSourceNameId(int source, uint32_t caps);
-
 }  // namespace qelt

@@ -2,6 +2,7 @@
 // settings conflict check before it is stored; a refused change puts the control back.
 #include <windowsx.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,7 @@ const ControlRow kControls[] = {
 struct SetupState : DialogState {
     MediaList media;
     ConflictState conflict;
+    std::vector<int> browsed;  // lists whose selection moved while the user browsed them
 };
 
 SetupState* StateOf(HWND page) {
@@ -156,7 +158,7 @@ void FillCoverCaption(HWND page, const SheetContext& c) {
     std::wstring caption;
     if (c.currentPrivate->CoverPrint)
         caption = LoadLanguageText(c.stringModule, kIdsCover) + L" : " +
-                  LoadLanguageText(c.stringModule, CoverSourceNameId(c.currentPrivate->Source_Cover, c.model.info.dwCaps));
+                  LoadLanguageText(c.stringModule, SourceNameIdOf(c.model.info, c.currentPrivate->Source_Cover));
     SetDlgItemTextW(page, kCoverCaption, caption.c_str());
 }
 
@@ -388,6 +390,36 @@ bool OnButton(HWND page, SheetContext* c, int id) {
     }
 }
 
+bool IsCheckedList(int id) {
+    return id == kPaperList || id == kSourceList || id == kMediaList || id == kLayoutList || id == kDuplexList;
+}
+
+// The user browses a list when its selection moves while it is dropped down, or under the arrow
+// and paging keys while it is closed: each step is no choice yet. The choice is checked once it
+// is made: when the list closes, when the focus leaves it, or when the page is left (Enter).
+bool BrowsingList(HWND page, int id) {
+    if (SendDlgItemMessageW(page, id, CB_GETDROPPEDSTATE, 0, 0))
+        return true;
+    for (int key : {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_PRIOR, VK_NEXT, VK_HOME, VK_END})
+        if (GetKeyState(key) & 0x8000)
+            return true;
+    return false;
+}
+
+// Takes a browsed list's selection as the choice; false when the list was not browsed.
+bool TakeBrowsedChoice(HWND page, int id) {
+    SetupState* s = StateOf(page);
+    if (!s)
+        return false;
+    auto at = std::find(s->browsed.begin(), s->browsed.end(), id);
+    if (at == s->browsed.end())
+        return false;
+    s->browsed.erase(at);
+    return true;
+}
+
+bool OnListChoice(HWND page, SheetContext* c, int id);
+
 bool OnCommand(HWND page, SheetContext* c, WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
@@ -397,8 +429,21 @@ bool OnCommand(HWND page, SheetContext* c, WPARAM wParam, LPARAM lParam) {
     }
     if (code == BN_CLICKED && OnButton(page, c, id))
         return true;
-    if (code != CBN_SELCHANGE)
+    if (!IsCheckedList(id))
         return false;
+    if (code == CBN_SELCHANGE && BrowsingList(page, id)) {
+        if (SetupState* s = StateOf(page); s && std::find(s->browsed.begin(), s->browsed.end(), id) == s->browsed.end())
+            s->browsed.push_back(id);
+        return true;
+    }
+    if ((code == CBN_CLOSEUP || code == CBN_KILLFOCUS) && !TakeBrowsedChoice(page, id))
+        return false;
+    if (code != CBN_SELCHANGE && code != CBN_CLOSEUP && code != CBN_KILLFOCUS)
+        return false;
+    return OnListChoice(page, c, id);
+}
+
+bool OnListChoice(HWND page, SheetContext* c, int id) {
     switch (id) {
         case kPaperList:
             OnPaperChange(page, c);
@@ -436,6 +481,18 @@ bool Command(Dialog& d, int id, int code, LPARAM lParam) {
     return d.context && d.record && OnCommand(d.window, d.context, MAKEWPARAM(id, code), lParam);
 }
 
+// Leaving the page (Enter included) makes the choice of a list the user was browsing.
+bool Accept(Dialog& d) {
+    SetupState* s = StateOf(d.window);
+    if (!s || !d.context || !d.record)
+        return true;
+    const std::vector<int> browsed = s->browsed;
+    s->browsed.clear();
+    for (int id : browsed)
+        OnListChoice(d.window, d.context, id);
+    return true;
+}
+
 const DialogSpec kSetupPage = {
     .kind = DialogKind::kPage,
     .templateId = 100,
@@ -448,6 +505,7 @@ const DialogSpec kSetupPage = {
     .init = Refill,
     .fill = Fill,
     .command = Command,
+    .accept = Accept,
     .mayRestore = MayRestore,
 };
 

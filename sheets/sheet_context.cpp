@@ -36,7 +36,7 @@ bool LoadListsFromStores(SheetContext* c) {
 bool OutputHoldsOurRecord(const SheetContext& c) {
     if (!(c.callerMode & kModeModify) || !c.callerOut || !IsDriverRecord(c.callerOut))
         return false;
-    if (c.callerOutBytes && c.callerOutBytes < kRecordSize)
+    if (c.callerOutBytes < kRecordSize)
         return false;
     const auto* out = reinterpret_cast<const SettingsRecord*>(c.callerOut);
     return wcsncmp(out->priv.szDriverName, c.savedRecord.priv.szDriverName, ARRAYSIZE(out->priv.szDriverName)) == 0;

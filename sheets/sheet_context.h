@@ -52,7 +52,7 @@ struct SheetContext {
     HANDLE hComPropSheet = nullptr;
     PFNCOMPROPSHEET pfnComPropSheet = nullptr;
     DEVMODEW* callerOut = nullptr;
-    DWORD callerOutBytes = 0;  // size of callerOut as the caller stated it; 0 = not stated
+    DWORD callerOutBytes = 0;  // what callerOut is known to hold
     uint16_t callerMode = 0;
     uint32_t contextValid = 0;
     wchar_t printerName[kPrinterNameChars] = {};

@@ -538,8 +538,8 @@ def check_model(data_dir, driver, default, custom, papers):
         fail(where, "default media cannot be fed by automatic selection")
     if caps["Duplex"] and not default_media & 0x100:
         fail(where, "default media cannot be printed two-sided")
-    if MEDIA_ROWS[media[media_order]] != 13 and MEDIA_ROWS[media[media_order]] != 0:
-        fail(where, "default media should be the printer default or plain paper")
+    if MEDIA_ROWS[media[media_order]] != 3:
+        fail(where, "default media should be plain paper")
 
     # Free-size limits.
     for kind in ("UDDPIChange", "UDFreeSize", "UDFinisherSize"):

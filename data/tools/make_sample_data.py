@@ -170,7 +170,7 @@ MODELS = [
         "a3": False, "duplex": False, "finisher": False, "lcf": False, "mpt": False,
         "optional_trays": 2,
         "ppm": 24, "model_id": 0, "memory": 3696, "logo": 1, "font_dll_ver": 0,
-        "quality": "1,0,-1,-1",
+        "quality": "0,1,-1,-1",
         "sources": [SOURCE_AUTO, SOURCE_TRAY1, SOURCE_OPT1, SOURCE_OPT2, SOURCE_MANUAL],
         "paper_types": [0, 1, 2, 3, 4, 5],
         "media": [13, 0, 1, 2, 3, 4, 5, 6, 7, 9],
@@ -180,15 +180,13 @@ MODELS = [
         "compression": "0x0602",
         "ud": {
             ("RESOLUTION", "UDPrintQuality"): "600",
-            ("RESOLUTION", "UDUiQuality"): "-4",
+            ("RESOLUTION", "UDUiQuality"): "-3",
             ("OPTION", "UDHideHDD"): "1",
             ("COLORMODE", "UDcolormode"): "2",
             ("APCOLOR", "UDfColor"): "0",
             ("FONT", "UDUsePrinterFont"): "0",
         },
         "custom": [
-            ("ETC", "UDTonerSave", "1"),
-            ("TONERSAVE", "UDsTonerSaveItem", "1"),
             ("WATERMARK", "UDwFontSize", "60"),
         ],
     },
@@ -258,7 +256,6 @@ MODELS = [
             ("COLORMODE", "UDcolormode"): "2",
             ("APCOLOR", "UDfColor"): "0",
             ("FONT", "UDUsePrinterFont"): "1",
-            ("COPIES", "UDdmMonoCollate"): "1",
             # The printing-environment check: minimum free spool space and memory in MB.
             ("PCENV", "UDEnableEnv"): "1",
             ("PCENV", "UDFreeHdd_General32"): "200",
@@ -375,9 +372,11 @@ def paper_descriptor(model, paper_id):
 
 # Media kinds, by media id, as this family uses them (the display names come
 # from the string module): see data/README.md.
-PLAIN_MEDIA = {13, 0, 1, 2, 9, 10, 11, 14, 15}
-THICK_MEDIA = {3, 8}
-MANUAL_ONLY_MEDIA = {4, 5, 6, 7, 12, 16, 17}
+PLAIN_MEDIA = {13, 0, 1, 2, 3, 9, 10, 11, 14, 15}
+# The media every model starts with: plain paper.
+PLAIN_PAPER = 3
+THICK_MEDIA = {4, 8}
+MANUAL_ONLY_MEDIA = {5, 6, 7, 12, 16, 17}
 
 
 def media_descriptor(model, media_id):
@@ -655,7 +654,7 @@ def model_default_file(model):
         "PaperType=%s" % join(model["paper_types"]),
         "PaperTypeOrder=0",
         "MediaType=%s" % join(media),
-        "MediatypeOrder=0",
+        "MediatypeOrder=%d" % model["media"].index(PLAIN_PAPER),
         "dwDefAvlMemory=%d" % model["memory"],
         "wPPM=%d" % model["ppm"],
         "wModelID=%d" % model["model_id"],
@@ -705,6 +704,9 @@ def model_default_file(model):
         for key, value in keys:
             if key == "UDSource_Cover":
                 value = str(cover_source)
+            if key == "UDdmMonoCollate":
+                # The copies group shows its collate box on the models that collate.
+                value = "1" if "Collate" in model["caps"] else "0"
             value = model["ud"].get((section, key), value)
             lines.append("%s=%s" % (key, value))
             seen.add((section, key))

@@ -45,8 +45,8 @@ TEST(DefaultRecord, SampleModels) {
         uint32_t posterFlags;
         uint16_t paperChecks, detailFlags;
     } cases[] = {
-        // No duplex unit, no resident fonts, monochrome, toner saving from the custom file.
-        {test::kMono2410, 0x00008F13, 600, 0, 1, 0, 1, -4, -3, 1, 0x00, 0, 3496 - 320, 1, 0xF, 0x1, 0x8010},
+        // No duplex unit, no resident fonts, monochrome; Normal quality given as 600 dpi.
+        {test::kMono2410, 0x00008F13, 600, 0, 1, 0, 1, -3, -3, 0, 0x00, 0, 3496 - 320, 1, 0xF, 0x1, 0x8010},
         // Built-in duplex unit, long-edge duplex and no page borders from the custom file.
         {test::kColor2620, 0x00009F13, -3, 2, 2, 1, 1, -3, -3, 0, 0x08, 3, 3496 - 320, 0, 0xF, 0x1, 0x8010},
         // Resident fonts and monochrome: colour mode forced off; time-out on; no registration marks.
@@ -85,7 +85,8 @@ TEST(DefaultRecord, SampleModels) {
         EXPECT_EQ(p.dwPosterFlags, c.posterFlags);
         EXPECT_EQ(p.wPaperCheckFlags, c.paperChecks);
         EXPECT_EQ(p.wDetailFlags, c.detailFlags) << std::hex << p.wDetailFlags;
-        EXPECT_EQ(p.wMediaType, 13);
+        EXPECT_EQ(p.wMediaType, 3) << "every model starts on plain paper";
+        EXPECT_EQ(p.dmMonoCollate, 1) << "every sample model collates: the copies group shows its collate box";
         EXPECT_EQ(p.dwFitPaper, 9);
         EXPECT_EQ(p.wCustomWidth, 2100);  // the default paper's size from its 1/300 inch values
         EXPECT_EQ(p.wCustomLength, 2970);
@@ -124,6 +125,7 @@ TEST(DefaultRecord, UserDefaultEdgeCases) {
     data.SetKey(L"VQ2410D.DAT", "COLOREFFECT", "UDDarkness", "-10");
     // A booklet asked on a model without Duplex.
     data.SetKey(L"VQ2410D.DAT", "LAYOUTTYPE", "UDdwFinishingMode", "1");
+    data.SetKey(L"VQ2410D.DAT", "COPIES", "UDdmMonoCollate", "0");
     data.SetKey(L"VQ2410D.DAT", "ETC", "UDBandArea_Nup", "3");
     data.SetKey(L"VQ2410D.DAT", "ETC", "UDBandArea_BookLet", "7");
     data.SetKey(L"VQ2410D.DAT", "ETC", "UDBandWidth_Nup", "0x20");

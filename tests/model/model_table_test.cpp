@@ -60,7 +60,7 @@ TEST(ModelTable, ReadsTheSampleFamily) {
         int sources;
         int firstPaper;
     } cases[] = {
-        {kMono2410, Cap::DirectRaster | Cap::Collate | Cap::Monochrome | Cap::GL2, 0, 0, {1, 0, -1, -1}, 5, 9},
+        {kMono2410, Cap::DirectRaster | Cap::Collate | Cap::Monochrome | Cap::GL2, 0, 0, {0, 1, -1, -1}, 5, 9},
         {kColor2620,
          Cap::Duplex | Cap::DirectRaster | Cap::Collate | Cap::GL2 | Cap::MPT_Duplex | Cap::MPT | Cap::Overlay,
          2,

@@ -222,8 +222,8 @@ TEST(PaperTables, SourcesPaperTypesAndMedia) {
     EXPECT_EQ(MediaIdOfIndex(m, 6), 5);
     EXPECT_EQ(MediaIdOfIndex(m, 7), 7);  // media row 6 holds id 7
     EXPECT_EQ(MediaIdOfIndex(m, 11), 19);
-    EXPECT_EQ(MediaIdOfIndex(m, 99), 13);
-    EXPECT_EQ(MediaIdOfIndex(m, -1), 13);
+    EXPECT_EQ(MediaIdOfIndex(m, 99), 3);  // past the list: the default media, plain paper
+    EXPECT_EQ(MediaIdOfIndex(m, -1), 3);
     EXPECT_EQ(MediaIndexOfId(m, 19), 11);
     EXPECT_EQ(MediaIndexOfId(m, 12), -1);
     EXPECT_EQ(MediaNameIdOfIndex(m, 0), 1317);

@@ -109,6 +109,25 @@ TEST_F(ConflictDialogTest, RowsNameTheSettingsInWords) {
     EXPECT_EQ(r.priv.OutputBin, 17);
 }
 
+// A proposal of the value a setting has already is no row: the manual feed chosen already is not
+// proposed once more, and the dialog names only what really changes.
+TEST_F(ConflictDialogTest, RowsNeverProposeTheCurrentValue) {
+    SettingsRecord r = PlainRecord();
+    r.dm.dmDefaultSource = kSourceManual;
+    r.dm.dmCopies = 3;
+    std::vector<ConflictRow> rows =
+        ConflictRows(model_.get(), r, kProposeSource4Manual | kProposeCopies1, strings_.get());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].current, L"3");
+    EXPECT_EQ(rows[0].proposed, L"1");
+    r.dm.dmCopies = 1;
+    EXPECT_TRUE(ConflictRows(model_.get(), r, kProposeSource4Manual | kProposeCopies1, strings_.get()).empty());
+    r.dm.dmDefaultSource = kSourceTray1;
+    rows = ConflictRows(model_.get(), r, kProposeSource4Manual, strings_.get());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].current, rows[0].proposed);
+}
+
 TEST_F(ConflictDialogTest, NoConflictNoDialog) {
     SettingsRecord r = PlainRecord();
     SeenDialog seen;

@@ -411,6 +411,44 @@ TEST_F(JobOptionsPage, RefusedOutputChangeShowsTheKeptEntryAgain) {
 }
 
 // The caption and the summary (paper, quality and colour) follow the record as changes arrive.
+TEST_F(JobOptionsPage, WithoutAHardDiskOnlyTheNormalJobIsOffered) {
+    record_.priv.DeviceOption = 0;
+    record_.priv.wJobType = 1;
+    Open();
+    EXPECT_TRUE(IsWindowEnabled(Item(kNormalJob)));
+    EXPECT_EQ(IsDlgButtonChecked(page_, kNormalJob), BST_CHECKED);
+    for (int id : {kSecureJob, kPrivateJob, kStoredJob}) {
+        EXPECT_FALSE(IsWindowEnabled(Item(id))) << id;
+        EXPECT_EQ(IsDlgButtonChecked(page_, id), BST_UNCHECKED) << id;
+    }
+    EXPECT_TRUE(IsWindowEnabled(Item(kCopiesEdit)));
+}
+
+TEST_F(JobOptionsPage, TheTonerLevelListHasItsFourLevels) {
+    record_.priv.TonerSave = 1;
+    record_.priv.sTonerSaveItem = 2;
+    Open();
+    HWND list = Item(382);
+    ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 4);
+    for (int i = 0; i < 4; ++i) {
+        wchar_t text[64] = {};
+        SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(std::wstring(text), String(7211 + i)) << i;
+        EXPECT_NE(std::wstring(text), L"") << i;
+    }
+    EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 2);
+}
+
+TEST_F(JobOptionsPage, AQualityChoiceTakesTheHbrModeOfTheRecord) {
+    context_->model.userDefaults.UDfHbrMode = 3;
+    record_.priv.fHbrMode = 1;
+    record_.priv.PrintMode = 0;
+    record_.priv.UiQuality = -4;
+    Open();
+    Click(213);
+    EXPECT_EQ(record_.priv.fHbrModeEff, 1) << "the record's mode, not the model's default";
+}
+
 TEST_F(JobOptionsPage, CaptionAndSummaryFollowTheQuality) {
     record_.priv.UiQuality = -4;
     Open();

@@ -285,27 +285,26 @@ TEST_F(PreviewFeed, SummaryGroupsAndNames) {
     record.dm.dmDefaultSource = 1;
     record.dm.dmColor = DMCOLOR_MONOCHROME;
     const std::wstring paper = SettingsSummaryText(record, *model, Strings(), kSummaryPaper);
-    EXPECT_EQ(paper.rfind(L"[S9100 A4][S9101 S206][S9102 S1", 0), 0u) << testing::PrintToString(paper);
+    EXPECT_EQ(paper.rfind(L"[S9100 A4][S9101 S200][S9102 S1", 0), 0u) << testing::PrintToString(paper);
     EXPECT_EQ(SettingsSummaryText(record, *model, Strings(), kSummaryColour), L"[S9103 S5901]");
     const std::wstring all = SettingsSummaryText(record, *model, Strings(), 7);
     EXPECT_EQ(std::count(all.begin(), all.end(), L'\n'), 2) << testing::PrintToString(all);
     EXPECT_EQ(SettingsSummaryText(record, *model, Strings(), 0), L"");
 
+    // The sources are named as the model's source list names them (source 4 is this model's
+    // manual feed row); an id without a row is the automatic selection.
     struct Source {
         short id;
         const wchar_t* name;
-    } sources[] = {{4, L"S2105"},   {258, L"S2105"}, {7, L"S2112"},   {257, L"S2108"}, {259, L"S2104"},
-                   {260, L"S2107"}, {261, L"S2110"}, {262, L"S2111"}, {512, L"S9800"}, {525, L"S9813"},
-                   {300, L"S2103"}, {526, L"S2103"}};
+    } sources[] = {{4, L"S205"},    {258, L"S202"},  {7, L"S211"},    {259, L"S201"},  {260, L"S204"},
+                   {261, L"S209"},  {262, L"S210"},  {512, L"S9800"}, {523, L"S9811"}, {300, L"S211"},
+                   {526, L"S211"}};
     for (const Source& s : sources) {
         record.dm.dmDefaultSource = s.id;
         const std::wstring text = SettingsSummaryText(record, *model, Strings(), kSummaryPaper);
         EXPECT_NE(text.find(std::wstring(L"[S9101 ") + s.name + L"]"), std::wstring::npos)
             << s.id << ": " << testing::PrintToString(text);
     }
-    model->info.dwCaps &= ~Cap::Duplex;
-    record.dm.dmDefaultSource = 1;
-    EXPECT_NE(SettingsSummaryText(record, *model, Strings(), kSummaryPaper).find(L"[S9101 S2103]"), std::wstring::npos);
 
     struct Colour {
         int16_t autoMode;

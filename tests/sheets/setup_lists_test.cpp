@@ -196,10 +196,11 @@ TEST_F(SetupListsTest, MediaListHidesSpecialMediaUnlessSwitchedOn) {
     ListContents list = BuildMediaList(m, filtered, r, strings_.get());
     ASSERT_GE(list.selected, 0);
     EXPECT_EQ(MediaIdOfIndex(m, filtered.rows[list.entries[list.selected].data]), 5);
-    r.priv.wMediaType = 18;  // hidden
-    EXPECT_EQ(BuildMediaList(m, filtered, r, strings_.get()).selected, -1);
-    r.priv.wMediaType = 99;  // not a media of the model
-    EXPECT_EQ(BuildMediaList(m, filtered, r, strings_.get()).selected, -1);
+    // A hidden media, or one the model lacks, shows the model's default media.
+    r.priv.wMediaType = 18;
+    EXPECT_EQ(BuildMediaList(m, filtered, r, strings_.get()).selected, filtered.defaultPosition);
+    r.priv.wMediaType = 99;
+    EXPECT_EQ(BuildMediaList(m, filtered, r, strings_.get()).selected, filtered.defaultPosition);
 }
 
 TEST_F(SetupListsTest, PaperListAndTheFinisherFilter) {
@@ -236,16 +237,28 @@ TEST_F(SetupListsTest, PaperListAndTheFinisherFilter) {
     EXPECT_EQ(unknown.dm.dmFields, static_cast<DWORD>(DM_PAPERSIZE));
 }
 
-TEST_F(SetupListsTest, CoverCaptionSourceNames) {
+// One table names the sources for the list, the conflict dialog, the summary and the cover
+// caption: the row the model's list holds for the id, so that source 4 is the manual feed slot on
+// one model and the multi-purpose tray on another.
+TEST(SourceNames, FollowTheRowOfTheModelsSourceList) {
+    ModelInfo manualSlot = {};
+    manualSlot.sourceCount = 3;
+    manualSlot.sourceList[0] = 0;  // automatic selection
+    manualSlot.sourceList[1] = 1;  // tray 1
+    manualSlot.sourceList[2] = 8;  // source 4: the manual feed slot
+    ModelInfo multiPurpose = manualSlot;
+    multiPurpose.sourceList[2] = 7;  // source 4: the multi-purpose tray
     struct Case {
+        const ModelInfo* info;
         int source;
-        uint32_t caps;
-        int id;
-    } cases[] = {{1, Cap::Duplex, 206}, {1, 0, 2103},   {4, 0, 2108},   {257, 0, 2108}, {258, 0, 2108},
-                 {259, 0, 2104},        {260, 0, 2107}, {261, 0, 2110}, {262, 0, 2111}, {512, 0, 9800},
-                 {519, 0, 9807},        {520, 0, 2112}, {7, 0, 2112}};
+        int nameId;
+    } cases[] = {
+        {&manualSlot, 4, 205},   {&multiPurpose, 4, 203}, {&manualSlot, 1, 200},   {&manualSlot, 7, 211},
+        {&manualSlot, 258, 202}, {&manualSlot, 259, 201}, {&manualSlot, 262, 210}, {&manualSlot, 512, 9800},
+        {&manualSlot, 523, 9811}, {&manualSlot, 600, 211},
+    };
     for (const Case& c : cases)
-        EXPECT_EQ(CoverSourceNameId(c.source, c.caps), c.id) << c.source;
+        EXPECT_EQ(SourceNameIdOf(*c.info, c.source), c.nameId) << c.source;
 }
 
 TEST_F(SetupListsTest, PrinterPictureOfModelAndOptions) {

@@ -233,5 +233,43 @@ TEST_F(SetupTabTest, ManualDuplexWithThreeCopiesAsksForOneCopy) {
     }
 }
 
+// Arrowing through a closed list is browsing: no conflict check at each step; the choice is
+// checked when the focus leaves the list, and a refused one snaps back.
+TEST_F(SetupTabTest, BrowsingTheDuplexListWithTheArrowKeysChecksOnlyTheChoice) {
+    Open([](SettingsRecord& r) { r.dm.dmCopies = 3; });
+    HWND list = Combo(kDuplexList);
+    ASSERT_EQ(Items(kDuplexList)[Selected(kDuplexList)], 1);
+    auto press = [&](bool down) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_DOWN] = down ? 0x80 : 0;
+        SetKeyboardState(keys);
+    };
+    test::SeenDialog seen;
+    test::AnswerConflictDialog(IDCANCEL, &seen, [&] {
+        press(true);
+        SendMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
+        press(false);
+    });
+    EXPECT_FALSE(seen.shown) << "a step of browsing is no choice";
+    EXPECT_NE(Items(kDuplexList)[Selected(kDuplexList)], 1) << "the list moved";
+    EXPECT_EQ(Record().dm.dmDuplex, DMDUP_SIMPLEX);
+
+    test::AnswerConflictDialog(IDCANCEL, &seen, [&] {
+        SendMessageW(page_, WM_COMMAND, MAKEWPARAM(kDuplexList, CBN_KILLFOCUS), reinterpret_cast<LPARAM>(list));
+    });
+    EXPECT_TRUE(seen.shown) << "leaving the list makes the choice";
+    EXPECT_EQ(Record().dm.dmDuplex, DMDUP_SIMPLEX);
+    EXPECT_EQ(Record().dm.dmCopies, 3);
+    EXPECT_EQ(Items(kDuplexList)[Selected(kDuplexList)], 1) << "a refused choice snaps back";
+
+    // Once the choice is made, leaving the list again asks nothing.
+    seen = {};
+    test::AnswerConflictDialog(IDCANCEL, &seen, [&] {
+        SendMessageW(page_, WM_COMMAND, MAKEWPARAM(kDuplexList, CBN_KILLFOCUS), reinterpret_cast<LPARAM>(list));
+    });
+    EXPECT_FALSE(seen.shown);
+}
+
 }  // namespace
 }  // namespace qelt

@@ -125,6 +125,17 @@ LONG SheetHost::Destroy() {
     return Call(PROPSHEETUI_REASON_DESTROY, 1);
 }
 
+std::wstring TabTitle(HWND frame, int index) {
+    HWND tabs = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETTABCONTROL, 0, 0));
+    wchar_t text[128] = {};
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = ARRAYSIZE(text);
+    SendMessageW(tabs, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
 HWND FindSheetFrame(DWORD threadId) {
     HWND frame = nullptr;
     EnumThreadWindows(
@@ -150,17 +161,6 @@ void PumpMessages(DWORD ms) {
         }
         Sleep(1);
     } while (GetTickCount() - start < ms);
-}
-
-std::wstring TabTitle(HWND frame, int index) {
-    HWND tabs = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETTABCONTROL, 0, 0));
-    wchar_t text[128] = {};
-    TCITEMW item = {};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = ARRAYSIZE(text);
-    SendMessageW(tabs, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
-    return text;
 }
 
 void ClickButton(HWND dialog, int id) {

@@ -75,7 +75,7 @@ TEST_F(PrintCapabilities, EverySampleModelDescribesItselfCompletely) {
         bool longEdgeFeed;
         bool color;
     } cases[] = {
-        {kMono2410, {L"ns0000:X0600Y0600L2", L"ns0000:X0300Y0300L2"}, false, false},
+        {kMono2410, {L"ns0000:X0300Y0300L2", L"ns0000:X0600Y0600L2"}, false, false},
         {kColor2620, {L"ns0000:X0600Y0600L2", L"ns0000:X0300Y0300L2"}, false, true},
         {kMono4530, {L"ns0000:X0600Y1200L2", L"ns0000:X0600Y0600L2", L"ns0000:X0300Y0300L2"}, true, false},
         {kColor4235, {L"ns0000:X0600Y2400L2", L"ns0000:X0300Y0300L2"}, true, true},
