@@ -58,7 +58,7 @@ bool Save(HWND dialog, const std::wstring& folder, const std::wstring& name) {
     const std::wstring path = folder + L"\\" + name + L".png";
     if (!picture || !picture.SavePng(path.c_str()))
         return false;
-    OutLine(L"dialog saved as " + path);
+    OutLine(name + L".png saved as " + path);
     return true;
 }
 
