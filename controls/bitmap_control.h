@@ -42,6 +42,6 @@ static_assert(sizeof(ColourAdjustment) == 14);
 // One colour through the adjustment (the rule applied to every palette entry).
 RGBQUAD AdjustColour(RGBQUAD colour, const ColourAdjustment& adjustment);
 
-LRESULT CALLBACK MemBmpWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+extern "C" LRESULT CALLBACK MemBmpWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace qelt

@@ -19,6 +19,6 @@ enum RegionSelectStyle : DWORD {
     kRgnNoFocusRect = 0x0010,
 };
 
-LRESULT CALLBACK RgnSelectWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+extern "C" LRESULT CALLBACK RgnSelectWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace qelt

@@ -1,7 +1,7 @@
 #include "entry/document_event.h"
 
 #include "controls/font_subst_table.h"
-#include "controls/job_type_dlg.h"
+#include "sheets/dialogs/job_type_dlg.h"
 #include "controls/watermark_draw.h"
 
 namespace qelt {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/cli.h"
-#include "tests/support/dib_capture.h"
+#include "host/harness/dib_capture.h"
 
 namespace qelt::host {
 namespace {

@@ -1,5 +1,7 @@
-// Pictures of the sub-dialogs the document sheet opens: run from a thread beside the sheet's,
-// each door is opened as a click would open it, the dialog is saved as a PNG file and cancelled.
+// Pictures of the paper and layout dialogs the document sheet opens, some behind doors that are
+// no button of a page (a paper list's custom size, a button of another dialog): run from a thread
+// beside the sheet's, each door is opened as the user would open it, the dialog is saved as a PNG
+// file and cancelled.
 #pragma once
 
 #include <windows.h>

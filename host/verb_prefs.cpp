@@ -1,26 +1,41 @@
 // Verb prefs: the printing preferences as an application opens them (DocumentPropertiesW with a
 // prompt), or the printer sheet through the platform's common property-sheet host. --png runs
-// without a user: each page is selected in turn, saved as a picture, and the sheet is closed.
+// without a user: each page is selected in turn and saved as a picture with the dialogs it opens
+// (with --dialogs every sub-dialog of the table below as well), and the sheet is closed.
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
 
 #include <atomic>
-#include <thread>
+#include <memory>
 
+#include "host/harness/dib_capture.h"
+#include "host/harness/sheet_driver.h"
+#include "host/harness/sheet_host.h"
 #include "host/dialog_photos.h"
 #include "host/record_view.h"
 #include "host/verbs.h"
 #include "model/record_fields.h"
 #include "platform/driver_interface.h"
-#include "tests/support/dib_capture.h"
-#include "tests/support/sheet_host.h"
 
 namespace qelt::host {
 namespace {
 
 constexpr VerbOption kPrefsOptions[] = {{L"set", true},  {L"in", true},   {L"out", true},
-                                        {L"png", true},  {L"cancel", false}, {L"printer-sheet", false}};
+                                        {L"png", true},  {L"cancel", false}, {L"printer-sheet", false},
+                                        {L"dialogs", false}};
+
+// The sub-dialogs --dialogs photographs: the picture's name, the page that opens it and the
+// button. A button whose dialog does not come up within a second is passed by.
+struct SubDialog {
+    const wchar_t* name;
+    int page;
+    int button;
+};
+constexpr SubDialog kSubDialogs[] = {
+    {L"setting-name", 0, 142},
+    {L"job-type", 1, 235},
+};
 
 // The printer sheet's dialogs, opened from their buttons on the page: the picture's name, the
 // button, a control the dialog has, and for the About box the double click with Ctrl and Shift
@@ -42,22 +57,17 @@ constexpr int kAboutVersionLine = 1812;
 // printer sheet's page opens, the watermark dialogs of the document sheet), then closes it.
 class PagePhotographer {
 public:
-    PagePhotographer(std::wstring folder, bool cancel, bool printerSheet)
-        : folder_(std::move(folder)), cancel_(cancel), printerSheet_(printerSheet), sheetThread_(GetCurrentThreadId()) {
-        worker_ = std::thread([this] { Run(); });
-    }
-    ~PagePhotographer() { worker_.join(); }
+    PagePhotographer(std::wstring folder, bool cancel, bool printerSheet, bool dialogs)
+        : folder_(std::move(folder)),
+          cancel_(cancel),
+          printerSheet_(printerSheet),
+          dialogs_(dialogs),
+          sheetThread_(GetCurrentThreadId()),
+          driver_([this](HWND frame) { return Run(frame); }, sheetThread_, 30000) {}
     int saved() const { return saved_; }
 
 private:
-    void Run() {
-        HWND frame = nullptr;
-        for (int i = 0; i < 600 && !frame; ++i) {
-            Sleep(50);
-            frame = test::FindSheetFrame(sheetThread_);
-        }
-        if (!frame)
-            return;
+    bool Run(HWND frame) {
         HWND tabs = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETTABCONTROL, 0, 0));
         const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
         for (int page = 0; page < count; ++page) {
@@ -75,9 +85,28 @@ private:
         } else {
             PhotographWatermarkDialogs(frame);
             PhotographFontAndOverlayDialogs(frame);
-            saved_ += PhotographSubDialogs(frame, sheetThread_, folder_);
+            if (dialogs_) {
+                for (const SubDialog& sub : kSubDialogs)
+                    PhotographSubDialog(frame, sub);
+                saved_ += PhotographSubDialogs(frame, sheetThread_, folder_);
+            }
         }
-        PostMessageW(frame, PSM_PRESSBUTTON, cancel_ ? PSBTN_CANCEL : PSBTN_OK, 0);
+        test::PressSheetButton(frame, cancel_ ? PSBTN_CANCEL : PSBTN_OK);
+        return true;
+    }
+
+    void PhotographSubDialog(HWND frame, const SubDialog& sub) {
+        SendMessageW(frame, PSM_SETCURSEL, sub.page, 0);
+        HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0));
+        HWND button = page ? GetDlgItem(page, sub.button) : nullptr;
+        if (!button)
+            return;
+        PostMessageW(page, WM_COMMAND, MAKEWPARAM(sub.button, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        HWND dialog = test::WaitForThreadDialog(sheetThread_, frame, 1000);
+        if (!dialog)
+            return;
+        Save(dialog, (L"dialog-" + std::wstring(sub.name) + L".png").c_str());
+        Dismiss(dialog);
     }
 
     // A shown window of the sheet's thread that has a control of this id; null after 5 s.
@@ -215,9 +244,10 @@ private:
     std::wstring folder_;
     bool cancel_;
     bool printerSheet_;
+    bool dialogs_;
     DWORD sheetThread_;
     std::atomic<int> saved_ = 0;
-    std::thread worker_;
+    test::SheetDriver driver_;  // last: its thread starts once the rest is made
 };
 
 int PrinterSheet(const PrinterLink& printer) {
@@ -246,7 +276,8 @@ int RunPrefs(const ParsedArgs& args) {
         CreateDirectoryW(png->c_str(), nullptr);
     std::unique_ptr<PagePhotographer> photographer;
     if (png)
-        photographer = std::make_unique<PagePhotographer>(*png, args.Has(L"cancel"), args.Has(L"printer-sheet"));
+        photographer = std::make_unique<PagePhotographer>(*png, args.Has(L"cancel"), args.Has(L"printer-sheet"),
+                                                          args.Has(L"dialogs"));
     if (args.Has(L"printer-sheet")) {
         const int rc = PrinterSheet(printer);
         photographer.reset();
@@ -277,17 +308,17 @@ int RunPrefs(const ParsedArgs& args) {
 
 const Verb kPrefsVerb = {
     L"prefs",
-    L"PRINTER [--printer-sheet] [--set FIELD=VALUE ...] [--in FILE] [--out FILE] [--png DIR [--cancel]]",
+    L"PRINTER [--printer-sheet] [--set FIELD=VALUE ...] [--in FILE] [--out FILE] [--png DIR [--dialogs] [--cancel]]",
     L"Opens the printing preferences of PRINTER as an application does and, when the sheet closes,\n"
     L"prints the fields that differ from the printer's default record (--out writes the record).\n"
     L"--printer-sheet opens the printer sheet (installed options) through the common property-sheet\n"
     L"host instead. --png DIR runs without a user: every page is selected in turn and saved as\n"
     L"DIR\\pageN.png, the watermark dialog and its editor as DIR\\watermark.png and\n"
     L"DIR\\watermark-editor.png, the font and overlay dialogs where the printer has them as\n"
-    L"DIR\\fonts.png, DIR\\overlay.png and DIR\\overlay-define.png, the paper feed, user paper, custom size,\n"
-    L"layout options and advanced dialogs as DIR\\dialog-NAME.png (on the printer sheet the dialogs of\n"
-    L"its page: environment.png, option.png, about.png with the internal version shown), then OK\n"
-    L"(or --cancel) closes the sheet.\n",
+    L"DIR\\fonts.png, DIR\\overlay.png and DIR\\overlay-define.png (on the printer sheet the dialogs of\n"
+    L"its page: environment.png, option.png, about.png with the internal version shown); with --dialogs\n"
+    L"also every other sub-dialog a page opens as DIR\\dialog-NAME.png (each cancelled); then OK (or\n"
+    L"--cancel) closes the sheet.\n",
     kPrefsOptions,
     1,
     1,

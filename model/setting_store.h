@@ -63,6 +63,8 @@ struct SettingIndex {
     std::wstring fileBase;  // "ABC": setting files are "ABC.B<slot>"
 };
 SettingIndex SettingIndexOf(const wchar_t* iniFile, const wchar_t* defaultFile);
+// The index of a driver: its "DefaultFile" in "QELT.DAT", in the user INI file of the module.
+SettingIndex SettingIndexOfDriver(const wchar_t* driverName);
 
 // The slot numbers of "Entry" in list order: at most 16 numbers, each 1 to 16, no repeats; other
 // tokens are skipped.
@@ -90,7 +92,11 @@ int RegisterSetting(const SettingIndex& index, const wchar_t* name);
 // the name is not listed.
 bool UnregisterSetting(const SettingIndex& index, const wchar_t* name);
 
-// The setting file of a slot, in folder (created when missing).
+// The folder of the setting files: the user's local application-data folder +
+// "\Varnelco\Drv\QELT" (created when missing). A test may set another (empty restores it).
+std::wstring SettingFolder();
+void SetSettingFolderForTesting(const std::wstring& folder);
+// The setting file of a slot: "<folder>\<fileBase>.B<slot>".
 std::wstring SettingFilePath(const std::wstring& folder, const SettingIndex& index, int slot);
 // Reads a setting file: true only for a file of exactly 4518 bytes whose two chunks carry tags 1
 // and 2 with lengths 1992 and 2516; blocks is left untouched otherwise.

@@ -795,4 +795,11 @@ int CopyOutSettings(const DEVMODEW* source, DEVMODEW* destination) {
     return publicBytes + privateBytes;
 }
 
+void SettleResolution(SettingsRecord* record, const ModelEntry& model) {
+    ApplyResolutionRule(record, record->dm.dmPrintQuality, model);
+    int quality = record->dm.dmPrintQuality;
+    ResolveResolution(model.info, &quality);
+    record->dm.dmPrintQuality = static_cast<short>(quality);
+}
+
 }  // namespace qelt

@@ -32,6 +32,10 @@ bool ModelIdUsesTray257ForManualFeed(int modelId);
 int16_t EffectiveSourceOf(const SettingsRecord& record, const ModelInfo& info);
 
 // The normalisation that follows every merge, on its own, with the printer's finisher state.
+// The record's own resolution and quality level as a merge leaves them: a level the model does
+// not offer steps down.
+void SettleResolution(SettingsRecord* record, const ModelEntry& model);
+
 void NormalizeSettings(SettingsRecord* record, const ModelEntry& model, bool finisherInstalled);
 
 // Poster direction of the record: 1 or 2.

@@ -13,7 +13,6 @@
 #include "resources/resource_lookup.h"
 #include "sheets/dialog_kit.h"
 #include "sheets/dialogs/about_dlg.h"
-#include "sheets/setting_selector.h"
 #include "sheets/sheet_ui.h"
 
 namespace qelt {
@@ -36,6 +35,7 @@ struct FrameWindow {
     Launch* launch = nullptr;                  // modal dialogs
     std::unique_ptr<SettingsRecord> snapshot;  // modal dialogs: the record as it was at the start
     bool filling = false;
+    bool keepSettingList = false;  // a refill after a selection keeps the selector as it is
     ArrowMemory arrows;
 };
 
@@ -262,6 +262,23 @@ FrameWindow* OpenFrame(HWND window, LPARAM lParam, const DialogSpec& spec) {
     return fw.release();
 }
 
+// Whether a change shows the driver setting as modified: any setting change does; a paper-related
+// one only while the user defaults or a setting saved with its paper group are selected (a
+// setting without the paper group stays selected when only the paper changes); a restore of
+// defaults unless the user defaults are selected.
+bool ChangeMarksSetting(const SettingsRecord& record, SettingChange kind) {
+    const int selection = record.priv.wDriverSettingIndex;
+    switch (kind) {
+        case SettingChange::kSetting:
+            return true;
+        case SettingChange::kPaper:
+            return selection == 0 || (selection >= 2 && record.priv.DriverSetting_Pinfof);
+        case SettingChange::kRestore:
+            return selection != 0;
+    }
+    return true;
+}
+
 void CloseFrame(HWND window) {
     std::unique_ptr<FrameWindow> owned(static_cast<FrameWindow*>(RemovePropW(window, kFrameProperty)));
 }
@@ -365,9 +382,27 @@ bool OnCommand(FrameWindow* fw, WPARAM wParam, LPARAM lParam) {
     }
     if (d.spec->command && d.spec->command(d, id, code, lParam))
         return true;
-    if (code != BN_CLICKED && code != 0)
+    const SettingSelectorHooks* selector = d.isPage && d.context ? d.spec->selector : nullptr;
+    if (selector && id == kSettingList) {
+        if (code == CBN_SELCHANGE && selector->select(d.window, d.context)) {
+            fw->keepSettingList = true;
+            Refill(d);
+            fw->keepSettingList = false;
+        }
+        return true;
+    }
+    if (code != BN_CLICKED)
         return false;
     switch (id) {
+        case kSettingSave:
+        case kSettingDelete:
+            if (!selector)
+                return false;
+            if (id == kSettingSave)
+                selector->save(d.window, d.context);
+            else
+                selector->remove(d.window, d.context);
+            return true;
         case kDefaultsButton:
             RestoreDefaults(d, false);
             return true;
@@ -531,10 +566,8 @@ void Changed(Dialog& d, SettingChange kind) {
     if (!d.context || !d.context->currentRecord)
         return;
     const SettingsRecord& r = *d.context->currentRecord;
-    const bool marks = kind == SettingChange::kSetting || (kind == SettingChange::kPaper && PaperChangeMarksSetting(r)) ||
-                       (kind == SettingChange::kRestore && RestoreMarksSetting(r));
-    if (marks)
-        MarkModified(d.window, d.context);
+    if (d.spec->selector && ChangeMarksSetting(r, kind))
+        d.spec->selector->markModified(d.window, d.context);
 }
 
 void Changed(HWND window, SettingChange kind) {
@@ -555,8 +588,11 @@ void Refill(Dialog& d) {
         for (const ControlRow& row : d.spec->controls)
             if (row.bind.kind != Bind::kNone)
                 ShowBound(d, row);
-    if (d.isPage && d.context)
+    if (d.isPage && d.context) {
+        if (d.spec->selector && !fw->keepSettingList)
+            d.spec->selector->fill(d.window, d.context, (d.spec->flags & kVerifySetting) != 0);
         FillLinkLine(d);
+    }
     DisableReadOnly(d);
     fw->filling = false;
 }

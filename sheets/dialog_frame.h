@@ -121,6 +121,18 @@ enum class DialogKind : uint8_t { kPage, kModal };
 enum DialogFlag : uint32_t {
     kDropLinkFontOnLeave = 0x1,  // pages: the link font goes when the page is left
     kModalNoSnapshot = 0x2,      // modal: Cancel leaves the record as the dialog left it
+    kVerifySetting = 0x4,        // pages: the driver setting selector checks the record against its entry
+};
+
+// The driver setting selector (list 141, Save 142, Delete 143) a page shows: the frame fills it
+// on every activation, hands it the three controls' commands and asks it to show "modified"
+// after a change. The tabs use kDriverSettingSelector (sheets/setting_selector.h).
+struct SettingSelectorHooks {
+    void (*fill)(HWND page, SheetContext* context, bool verify);
+    bool (*select)(HWND page, SheetContext* context);  // true: the page shows the record again
+    void (*save)(HWND page, SheetContext* context);
+    void (*remove)(HWND page, SheetContext* context);
+    void (*markModified)(HWND page, SheetContext* context);
 };
 
 struct DialogSpec {
@@ -132,6 +144,7 @@ struct DialogSpec {
     SettingsGroup group = SettingsGroup::kNone;  // restored by button 20
     int helpButton = 0;  // hidden while help is off (pages); modal dialogs use 50
     uint32_t flags = 0;
+    const SettingSelectorHooks* selector = nullptr;  // pages with the driver setting selector
 
     std::unique_ptr<DialogState> (*newState)(Dialog& d) = nullptr;
     void (*init)(Dialog& d) = nullptr;  // once, after texts and before the first fill

@@ -24,6 +24,7 @@
 #include "sheets/dialogs/colour_swatch_dlg.h"
 #include "sheets/dialogs/image_values.h"
 #include "sheets/preview_feed.h"
+#include "sheets/setting_selector.h"
 #include "sheets/tab_pages.h"
 
 namespace qelt {
@@ -70,7 +71,7 @@ const ControlRow kControls[] = {
     {2625, 6801, 0, true}, {2626, 6901, 0, true}, {2627, 6902, 0, true}, {2628, 6903, 0, true}, {2606, 7200, 5286}, {2607, 7201, 5287, true},
     {2609, 0, 5286, true}, {2610, 0, 5286, true}, {2611, 7202, 5287, true}, {2613, 0, 5287, true},
     {2614, 0, 5287, true}, {2629, 0, 5125, true}, {20, 2207, 5027, true}, {21, 2208, 0, true}, {50, 2209},
-    {60, 0, 5010, true}, {70, 0, 5350, true}, {142, 9602, 5026, true}, {143, 9603, 5026, true},
+    {60, 0, 5010, true}, {70, 0, 5350, true}, {141, 0, 5026, true}, {142, 9602, 5026, true}, {143, 9603, 5026, true},
 };
 
 // The groups the colour mode shows or hides.
@@ -535,6 +536,7 @@ const DialogSpec kImagePage = {
     .group = SettingsGroup::kImage,
     .helpButton = 50,
     .flags = kDropLinkFontOnLeave,
+    .selector = &kDriverSettingSelector,
     .newState = NewState,
     .init = OnInit,
     .fill = FillImage,

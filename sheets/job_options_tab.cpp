@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "controls/job_type_dlg.h"
+#include "sheets/dialogs/job_type_dlg.h"
 #include "jobs/job_modules.h"
 #include "model/master_paper.h"
 #include "model/paper_tables.h"
@@ -24,6 +24,7 @@
 #include "sheets/dialogs/advanced_dlg.h"
 #include "sheets/dialogs/font_dlg.h"
 #include "sheets/dialogs/overlay_dlg.h"
+#include "sheets/setting_selector.h"
 #include "sheets/preview_feed.h"
 #include "sheets/settings_conflict.h"
 #include "sheets/sheet_ui.h"
@@ -95,6 +96,9 @@ const ControlRow kControls[] = {
     {273, 11006, 7310},
     {276, 11009, 7380, true},
     {277, 11010, 7380, true, BitOf(QELT_FIELD(priv.BlankPaper_Skip), 1)},
+    {141, 0, 5026, true},
+    {142, 9602, 5026, true},
+    {143, 9603, 5026, true},
     {70, 0, 5350, true},
     {60, 0, 5010, true},
     {20, 2207, 5027, true},
@@ -707,6 +711,7 @@ const DialogSpec kJobOptionsPage = {
     .topic = 5173,
     .controls = kControls,
     .group = SettingsGroup::kJobOptions,
+    .selector = &kDriverSettingSelector,
     .newState = NewState,
     .init = Init,
     .fill = Fill,

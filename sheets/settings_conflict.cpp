@@ -7,7 +7,7 @@
 #include "model/paper_tables.h"
 #include "resources/resource_lookup.h"
 #include "sheets/sheet_model.h"
-#include "sheets/conflict_dlg.h"
+#include "sheets/dialogs/conflict_dlg.h"
 
 namespace qelt {
 namespace {
@@ -928,7 +928,8 @@ int CheckSettingsConflict(HWND page,
     uint32_t proposals = ProposalsOfMask(*env.model, *record, state->change, outcome);
     std::vector<ConflictRow> rows = ConflictRows(*env.model, *record, proposals, env.stringModule);
     // With nothing else to change there is nothing to ask.
-    if (!rows.empty() && RunConflictDialog(page, env.dialogModule, env.stringModule, state->change.kind, rows) != IDOK)
+    if (!rows.empty() &&
+        RunConflictDialog(page, env.dialogModule, env.stringModule, ChangeKindNameId(state->change.kind), rows) != IDOK)
         return 2;
     ApplyProposals(*env.model, proposals, record);
     return 1;

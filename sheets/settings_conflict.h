@@ -12,6 +12,7 @@
 #include "model/model_info.h"
 #include "model/settings_record.h"
 #include "model/user_papers.h"
+#include "sheets/dialogs/conflict_dlg.h"
 
 namespace qelt {
 
@@ -123,13 +124,6 @@ uint32_t ProposalsOfMask(const ModelEntry& model,
 // Applies the proposals to the record, in the dialog's order (OK).
 void ApplyProposals(const ModelEntry& model, uint32_t proposals, SettingsRecord* record);
 
-// One row of the conflict dialog: the setting's name, its current and its proposed value.
-struct ConflictRow {
-    int nameId = 0;
-    std::wstring name;
-    std::wstring current;
-    std::wstring proposed;
-};
 
 // The rows of the proposals, texts from the string module (source names from the source table).
 std::vector<ConflictRow> ConflictRows(const ModelEntry& model,

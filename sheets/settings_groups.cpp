@@ -46,8 +46,7 @@ void SetPaperDimensions(SettingsRecord& r, int width, int length) {
     r.dm.dmPaperLength = static_cast<short>(length);
 }
 
-void RestorePaper(SheetContext& c, const GroupSourceData& s) {
-    SettingsRecord& r = *c.currentRecord;
+void RestorePaper(const SheetContext& c, SettingsRecord& r, const GroupSourceData& s) {
     PrivateSettings& p = r.priv;
     const int paper = DefaultPaperOf(s.info);
     r.dm.dmPaperSize = static_cast<short>(paper);
@@ -78,13 +77,11 @@ void SetPaperSizeFields(SettingsRecord& r) {
         r.dm.dmFields &= ~static_cast<DWORD>(DM_PAPERWIDTH | DM_PAPERLENGTH);
 }
 
-void RestoreSetup(SheetContext& c, const GroupSourceData& s) {
-    SettingsRecord& r = *c.currentRecord;
+void RestoreSetup(const SheetContext& c, SettingsRecord& r, const GroupSourceData& s) {
     PrivateSettings& p = r.priv;
     const UserDefaults& b = s.b;
-    RefreshUserPaperCache();
     if (s.paper())
-        RestorePaper(c, s);
+        RestorePaper(c, r, s);
     p.fUserDefPaper = b.UDfUserDefPaper;
     p.fPaperKind = b.UDfPaperKind;
     p.DriverSetting_Pinfof = b.UDDriverSetting_Pinfof;
@@ -126,10 +123,9 @@ void RestoreSetup(SheetContext& c, const GroupSourceData& s) {
     p.BandWidth = booklet ? p.BandWidth_BookLet : p.BandWidth_Nup;
 }
 
-void RestorePaperFeed(SheetContext& c, const GroupSourceData& s) {
+void RestorePaperFeed(const SheetContext& c, SettingsRecord& r, const GroupSourceData& s) {
     if (!s.paper())
         return;
-    SettingsRecord& r = *c.currentRecord;
     PrivateSettings& p = r.priv;
     const UserDefaults& b = s.b;
     p.dwFitPaper = b.defaultPaperId;
@@ -165,13 +161,13 @@ int32_t MemoryFigure(int memoryClass, bool residentFont, int dpi) {
     return base - (dpi == 300 ? 160 : dpi == 600 ? 320 : 480);
 }
 
-void RestoreJobOptions(SheetContext& c, const GroupSourceData& s) {
-    SettingsRecord& r = *c.currentRecord;
+void RestoreJobOptions(const SheetContext& c, SettingsRecord& r, const GroupSourceData& s) {
     PrivateSettings& p = r.priv;
     const UserDefaults& b = s.b;
     const uint32_t caps = c.model.info.dwCaps;
     r.dm.dmPrintQuality = b.UDPrintQuality;
     p.UiQuality = b.UDUiQuality;
+    SettleResolution(&r, c.model);  // a level this model does not offer steps down
     p.wAux434 = 2;
     p.TonerSave = b.UDTonerSave;
     p.sTonerSaveItem = b.UDsTonerSaveItem;
@@ -210,8 +206,7 @@ void RestoreJobOptions(SheetContext& c, const GroupSourceData& s) {
     p.fHbrModeEff = p.fHbrMode;
 }
 
-void RestoreImage(SheetContext& c, const GroupSourceData& s) {
-    SettingsRecord& r = *c.currentRecord;
+void RestoreImage(const SheetContext& c, SettingsRecord& r, const GroupSourceData& s) {
     PrivateSettings& p = r.priv;
     const UserDefaults& b = s.b;
     const bool monochrome = (s.info.dwCaps & Cap::Monochrome) != 0;
@@ -248,8 +243,7 @@ void RestoreImage(SheetContext& c, const GroupSourceData& s) {
     p.ColorProcessMode = b.UDColorProcessMode;
 }
 
-void RestoreAdvanced(SheetContext& c, const GroupSourceData& s) {
-    SettingsRecord& r = *c.currentRecord;
+void RestoreAdvanced(const SheetContext& c, SettingsRecord& r, const GroupSourceData& s) {
     PrivateSettings& p = r.priv;
     const UserDefaults& b = s.b;
     p.ImageThinOut = b.UDImageThinOut;
@@ -280,25 +274,16 @@ void RestoreAdvanced(SheetContext& c, const GroupSourceData& s) {
     p.PrTimeOut = static_cast<uint16_t>(b.UDPrTimeOut);
 }
 
-void RestoreWatermark(SheetContext& c, const GroupSourceData& s) {
-    PrivateSettings& p = c.currentRecord->priv;
-    p.szWatermarkKey[0] = L'\0';
-    p.wWatermarkFlags = static_cast<int16_t>(p.wWatermarkFlags & ~0x3);
-    ReloadWatermarkList(&c);
+void RestoreWatermark(const SheetContext&, SettingsRecord& r, const GroupSourceData& s) {
+    PrivateSettings& p = r.priv;
     p.wWatermarkFlags = s.b.watermarkFlags;
     std::memcpy(p.szWatermarkKey, s.b.szWatermarkKey, sizeof p.szWatermarkKey);
     p.szWatermarkKey[std::size(p.szWatermarkKey) - 1] = L'\0';
 }
 
-void RestoreFonts(SheetContext& c, const GroupSourceData& s) {
-    SettingsRecord& r = *c.currentRecord;
+void RestoreFonts(const SheetContext&, SettingsRecord& r, const GroupSourceData& s) {
     r.dm.dmTTOption = s.b.UDOUTorBIT ? DMTT_DOWNLOAD : DMTT_DOWNLOAD_OUTLINE;
     r.priv.UsePrinterFont = (s.info.dwCaps & Cap::FontSubstitution) && s.b.UDUsePrinterFont ? 1 : 0;
-    if (c.fontSubstList && (c.model.info.dwCaps & Cap::ResidentFont)) {
-        const int16_t printerFont = r.priv.UsePrinterFont;
-        ResetFontSubstitutions(c.fontSubstList, &r, s.b.UDOUTorBIT != 0, printerFont != 0, true);
-        r.priv.UsePrinterFont = printerFont;
-    }
 }
 
 }  // namespace
@@ -310,37 +295,56 @@ int16_t EffectiveHbrMode(const SheetContext& c, const PrivateSettings& p, int qu
     return static_cast<int16_t>(p.PrintMode == 1 && dpi == 1200 ? p.fHbrMode * 2 : p.fHbrMode);
 }
 
+void ApplyGroupTo(const SheetContext& context, SettingsRecord* record, SettingsGroup group, int source) {
+    const GroupSourceData s = SourceOf(context, source);
+    SettingsRecord& r = *record;
+    switch (group) {
+        case SettingsGroup::kSetup:
+            RestoreSetup(context, r, s);
+            break;
+        case SettingsGroup::kPaperFeed:
+            RestorePaperFeed(context, r, s);
+            break;
+        case SettingsGroup::kJobOptions:
+            RestoreJobOptions(context, r, s);
+            break;
+        case SettingsGroup::kImage:
+            RestoreImage(context, r, s);
+            break;
+        case SettingsGroup::kAdvanced:
+            RestoreAdvanced(context, r, s);
+            break;
+        case SettingsGroup::kWatermark:
+            RestoreWatermark(context, r, s);
+            break;
+        case SettingsGroup::kFonts:
+            RestoreFonts(context, r, s);
+            break;
+        case SettingsGroup::kNone:
+            break;
+    }
+}
+
+// The restore with what it does beyond the record: the user paper cache is read again, the
+// watermark list reloaded, the font substitution list rebuilt from the resident fonts.
 void RestoreGroup(SheetContext* context, SettingsGroup group, int source) {
     if (!context || !context->currentRecord)
         return;
     if (g_observer)
         g_observer(group, source);
-    const GroupSourceData s = SourceOf(*context, source);
-    switch (group) {
-        case SettingsGroup::kSetup:
-            RestoreSetup(*context, s);
-            break;
-        case SettingsGroup::kPaperFeed:
-            RestorePaperFeed(*context, s);
-            break;
-        case SettingsGroup::kJobOptions:
-            RestoreJobOptions(*context, s);
-            break;
-        case SettingsGroup::kImage:
-            RestoreImage(*context, s);
-            break;
-        case SettingsGroup::kAdvanced:
-            RestoreAdvanced(*context, s);
-            break;
-        case SettingsGroup::kWatermark:
-            RestoreWatermark(*context, s);
-            break;
-        case SettingsGroup::kFonts:
-            RestoreFonts(*context, s);
-            break;
-        case SettingsGroup::kNone:
-            break;
+    SettingsRecord& r = *context->currentRecord;
+    if (group == SettingsGroup::kSetup)
+        RefreshUserPaperCache();
+    if (group == SettingsGroup::kWatermark) {
+        r.priv.szWatermarkKey[0] = L'\0';
+        r.priv.wWatermarkFlags = static_cast<int16_t>(r.priv.wWatermarkFlags & ~0x3);
+        ReloadWatermarkList(context);
     }
+    if (group == SettingsGroup::kFonts && context->fontSubstList && (context->model.info.dwCaps & Cap::ResidentFont)) {
+        const GroupSourceData s = SourceOf(*context, source);
+        ResetFontSubstitutions(context->fontSubstList, &r, s.b.UDOUTorBIT != 0, s.b.UDUsePrinterFont != 0, true);
+    }
+    ApplyGroupTo(*context, &r, group, source);
 }
 
 namespace {

@@ -28,6 +28,8 @@ enum GroupSource : int {
 // setting only when it was saved with the paper group.
 void RestoreGroup(SheetContext* context, SettingsGroup group, int source);
 
+// The group's fields alone, written into record (the sheet's lists stay as they are).
+void ApplyGroupTo(const SheetContext& context, SettingsRecord* record, SettingsGroup group, int source);
 // The overlay mode (print the selected overlays or not), which belongs to no group.
 void RestoreOverlayMode(SheetContext* context, int source);
 

@@ -13,6 +13,7 @@
 #include "model/user_papers.h"
 #include "resources/resource_lookup.h"
 #include "sheets/dialog_frame.h"
+#include "sheets/setting_selector.h"
 #include "sheets/dialog_kit.h"
 #include "sheets/dialogs/layout_options_dlg.h"
 #include "sheets/dialogs/paper_feed_dlg.h"
@@ -500,7 +501,8 @@ const DialogSpec kSetupPage = {
     .controls = kControls,
     .group = SettingsGroup::kSetup,
     .helpButton = kDuplexHelp,
-    .flags = kDropLinkFontOnLeave,
+    .flags = kDropLinkFontOnLeave | kVerifySetting,
+    .selector = &kDriverSettingSelector,
     .newState = NewState,
     .init = Refill,
     .fill = Fill,

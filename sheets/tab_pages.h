@@ -1,13 +1,13 @@
-// Page procedures of the document sheet's tabs and of the printer sheet's page.
+// Page procedures of the document sheet's tabs (exported by name) and of the printer sheet's page.
 #pragma once
 
 #include <windows.h>
 
 namespace qelt {
 
-INT_PTR CALLBACK SetupDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK JobOptionDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK ImageDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+extern "C" INT_PTR CALLBACK SetupDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+extern "C" INT_PTR CALLBACK JobOptionDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+extern "C" INT_PTR CALLBACK ImageDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK DeviceOptionsDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace qelt

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "tests/support/dib_capture.h"
+#include "host/harness/dib_capture.h"
 
 namespace qelt {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/support/dib_capture.h"
+#include "host/harness/dib_capture.h"
 
 namespace qelt {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "controls/control_classes.h"
 #include "controls/watermark_draw.h"
+#include "host/harness/dib_capture.h"
 #include "model/settings_record.h"
 #include "tests/model/model_fixture.h"
-#include "tests/support/dib_capture.h"
 #include "tests/support/recorded_job_calls.h"
 
 namespace qelt {

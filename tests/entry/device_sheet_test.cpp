@@ -11,9 +11,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "host/harness/dib_capture.h"
+#include "host/harness/sheet_driver.h"
+#include "host/harness/sheet_host.h"
 #include "model/option_store.h"
 #include "platform/driver_interface.h"
 #include "platform/module_state.h"
@@ -26,9 +28,7 @@
 #include "sheets/support_page.h"
 #include "tests/entry/driver_calls_fixture.h"
 #include "tests/support/modal_script.h"
-#include "tests/support/dib_capture.h"
 #include "tests/support/paths.h"
-#include "tests/support/sheet_host.h"
 
 extern "C" LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO, LPARAM);
 extern "C" DWORD WINAPI DrvDeviceCapabilities(HANDLE, PWSTR, WORD, PVOID, PDEVMODEW);
@@ -122,27 +122,22 @@ TEST_F(DeviceSheet, DuplexUnitAndTwoTraysSetOnThePageAreStoredAndOffered) {
     g_context = nullptr;
     UniquePrinter printer = OpenPrinterByName(Name(kMono4530), PRINTER_ALL_ACCESS);
     DEVICEPROPERTYHEADER h = {sizeof h, 0, printer.get(), Name(kMono4530)};
-    const DWORD sheetThread = GetCurrentThreadId();
     std::wstring shownTrays;
     bool duplexShown = false;
-    std::thread user([&] {
-        for (int i = 0; i < 200; ++i) {
-            Sleep(50);
-            HWND frame = FindSheetFrame(sheetThread);
-            HWND page = frame ? reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0)) : nullptr;
-            if (!page || !IsWindowVisible(GetDlgItem(page, kDuplexBox)))
-                continue;
-            shownTrays = ControlText(page, kTrayEdit);
-            duplexShown = IsDlgButtonChecked(page, kDuplexBox) == BST_CHECKED;
-            SendDlgItemMessageW(page, kDuplexBox, BM_CLICK, 0, 0);
-            SetDlgItemTextW(page, kTrayEdit, L"3");  // tray 1 and two optional trays
-            PostMessageW(frame, PSM_PRESSBUTTON, PSBTN_OK, 0);
-            return;
-        }
+    test::SheetDriver user([&](HWND frame) {
+        HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0));
+        if (!page || !IsWindowVisible(GetDlgItem(page, kDuplexBox)))
+            return false;
+        shownTrays = ControlText(page, kTrayEdit);
+        duplexShown = IsDlgButtonChecked(page, kDuplexBox) == BST_CHECKED;
+        SendDlgItemMessageW(page, kDuplexBox, BM_CLICK, 0, 0);
+        SetDlgItemTextW(page, kTrayEdit, L"3");  // tray 1 and two optional trays
+        test::PressSheetButton(frame, PSBTN_OK);
+        return true;
     });
     DWORD result = 0;
     const LONG shown = CommonPropertySheetUIW(nullptr, ContextKeepingSheets, reinterpret_cast<LPARAM>(&h), &result);
-    user.join();
+    user.Join();
     EXPECT_GE(shown, 0);
     EXPECT_EQ(shownTrays, L"1") << "no optional tray: tray 1 alone";
     EXPECT_FALSE(duplexShown);

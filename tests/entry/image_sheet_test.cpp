@@ -13,19 +13,19 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "host/harness/dib_capture.h"
+#include "host/harness/sheet_driver.h"
+#include "host/harness/sheet_host.h"
 #include "model/ini_file.h"
 #include "platform/spooler.h"
 #include "sheets/dialogs/colour_swatch_dlg.h"
 #include "sheets/dialogs/image_values.h"
 #include "sheets/sheet_context.h"
 #include "tests/entry/driver_calls_fixture.h"
-#include "tests/support/dib_capture.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/paths.h"
 #include "tests/support/recorded_job_calls.h"
-#include "tests/support/sheet_host.h"
 
 namespace qelt::test {
 namespace {
@@ -420,26 +420,17 @@ TEST_F(ImageSheet, ManualColourThroughThePlatformsSheetReachesTheRecord) {
     SettingsRecord out = {};
     UniquePrinter printer = OpenPrinterByName(Name(kColor4235), PRINTER_ALL_ACCESS);
     ASSERT_TRUE(printer);
-    const DWORD mainThread = GetCurrentThreadId();
-    bool pressed = false;
-    std::thread user([&] {
-        for (int i = 0; i < 200; ++i) {
-            Sleep(50);
-            HWND frame = FindSheetFrame(mainThread);
-            if (!frame)
-                continue;
-            SendMessageW(frame, PSM_SETCURSEL, kImagePage, 0);
-            HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_INDEXTOHWND, kImagePage, 0));
-            SendDlgItemMessageW(page, 312, BM_CLICK, 0, 0);
-            SetDlgItemTextW(page, 352, L"20");
-            pressed = true;
-            PostMessageW(frame, PSM_PRESSBUTTON, PSBTN_OK, 0);
-            return;
-        }
+    test::SheetDriver user([&](HWND frame) {
+        SendMessageW(frame, PSM_SETCURSEL, kImagePage, 0);
+        HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_INDEXTOHWND, kImagePage, 0));
+        SendDlgItemMessageW(page, 312, BM_CLICK, 0, 0);
+        SetDlgItemTextW(page, 352, L"20");
+        test::PressSheetButton(frame, PSBTN_OK);
+        return true;
     });
     const LONG result = DocumentPropertiesW(nullptr, printer.get(), Name(kColor4235), &out.dm, &in.dm, kPromptMode);
-    user.join();
-    ASSERT_TRUE(pressed);
+    user.Join();
+    ASSERT_TRUE(user.driven());
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(out.priv.wColorPrint, 1);
     EXPECT_EQ(out.priv.wAutoColorMode, 0);

@@ -10,8 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
+#include "host/harness/sheet_driver.h"
+#include "host/harness/sheet_host.h"
 #include "model/working_record.h"
 #include "platform/driver_interface.h"
 #include "platform/help_seam.h"
@@ -20,7 +21,6 @@
 #include "sheets/sheet_context.h"
 #include "tests/entry/driver_calls_fixture.h"
 #include "tests/support/guarded_buffer.h"
-#include "tests/support/sheet_host.h"
 
 namespace qelt::test {
 namespace {
@@ -322,21 +322,14 @@ TEST_F(PropertySheets, PlatformSheetOpensWithTheTabsAndOkReturnsTheRecord) {
     in.dm.dmCopies = 6;
     SettingsRecord out = {};
     std::vector<std::wstring> titles;
-    const DWORD mainThread = GetCurrentThreadId();
-    std::thread presser([&] {
-        for (int i = 0; i < 200; ++i) {
-            Sleep(50);
-            HWND frame = FindSheetFrame(mainThread);
-            if (!frame)
-                continue;
-            for (int t = 0; t < 3; ++t)
-                titles.push_back(TabTitle(frame, t));
-            PostMessageW(frame, PSM_PRESSBUTTON, PSBTN_OK, 0);
-            return;
-        }
+    test::SheetDriver presser([&](HWND frame) {
+        for (int t = 0; t < 3; ++t)
+            titles.push_back(TabTitle(frame, t));
+        test::PressSheetButton(frame, PSBTN_OK);
+        return true;
     });
     const LONG result = DocumentPropertiesW(nullptr, printer_.get(), Name(kMono4530), &out.dm, &in.dm, kPromptMode);
-    presser.join();
+    presser.Join();
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(titles, (std::vector<std::wstring>{L"Setup", L"Job Options", L"Image"}));
     EXPECT_EQ(out.dm.dmCopies, 6);
@@ -359,21 +352,16 @@ TEST_F(PropertySheets, PrinterSheetThroughTheCommonHostStoresTheAcceptedRecord) 
     g_deviceReasons.clear();
     g_deviceContext = nullptr;
     DEVICEPROPERTYHEADER h = {sizeof h, 0, printer_.get(), Name(kMono4530)};
-    const DWORD mainThread = GetCurrentThreadId();
-    std::thread presser([&] {
-        for (int i = 0; i < 200; ++i) {
-            Sleep(50);
-            HWND frame = FindSheetFrame(mainThread);
-            if (!frame || !g_deviceContext)
-                continue;
-            g_deviceContext->currentRecord->dm.dmCopies = 13;  // the sheet's thread waits in its loop
-            PostMessageW(frame, PSM_PRESSBUTTON, PSBTN_OK, 0);
-            return;
-        }
+    test::SheetDriver presser([&](HWND frame) {
+        if (!g_deviceContext)
+            return false;
+        g_deviceContext->currentRecord->dm.dmCopies = 13;  // the sheet's thread waits in its loop
+        test::PressSheetButton(frame, PSBTN_OK);
+        return true;
     });
     DWORD result = 0;
     const LONG shown = CommonPropertySheetUIW(nullptr, RecordingDeviceSheets, reinterpret_cast<LPARAM>(&h), &result);
-    presser.join();
+    presser.Join();
     std::printf("common host: answer %ld, result %lu, reasons", static_cast<long>(shown),
                 static_cast<unsigned long>(result));
     for (DWORD r : g_deviceReasons)

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "host/harness/sheet_host.h"
 #include "platform/driver_interface.h"
 #include "platform/spooler.h"
 #include "resources/language.h"
@@ -17,7 +18,6 @@
 #include "sheets/sheet_context.h"
 #include "tests/entry/driver_calls_fixture.h"
 #include "tests/support/paths.h"
-#include "tests/support/sheet_host.h"
 
 namespace qelt::test {
 namespace {

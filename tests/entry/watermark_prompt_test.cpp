@@ -9,15 +9,15 @@
 
 #include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "controls/watermark_draw.h"
+#include "host/harness/dib_capture.h"
+#include "host/harness/sheet_driver.h"
 #include "model/watermark_store.h"
 #include "platform/module_state.h"
 #include "platform/spooler.h"
 #include "tests/entry/driver_calls_fixture.h"
-#include "tests/support/dib_capture.h"
 #include "tests/support/recorded_job_calls.h"
 
 namespace qelt::test {
@@ -34,36 +34,6 @@ std::wstring DriverIni() {
 
 constexpr int kWatermarkButton = 270;
 constexpr int kList = 911;
-
-// A shown window of the thread that holds a control of this id (the sheet frame: its tabs).
-HWND WindowOfThreadWith(DWORD thread, int control) {
-    struct Search {
-        int control;
-        HWND found;
-    } search = {control, nullptr};
-    EnumThreadWindows(
-        thread,
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            const bool match = s->control ? GetDlgItem(w, s->control) != nullptr
-                                          : SendMessageW(w, PSM_GETTABCONTROL, 0, 0) != 0;
-            if (IsWindowVisible(w) && match)
-                s->found = w;
-            return s->found == nullptr;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-template <class Find>
-HWND WaitFor(Find find) {
-    for (int i = 0; i < 200; ++i) {
-        if (HWND w = find())
-            return w;
-        Sleep(50);
-    }
-    return nullptr;
-}
 
 TEST_F(WatermarkPrompt, AWatermarkChosenInItsDialogComesBackInTheRecordAndPrints) {
     WatermarkEntry e = {};
@@ -89,16 +59,13 @@ TEST_F(WatermarkPrompt, AWatermarkChosenInItsDialogComesBackInTheRecordAndPrints
     const DWORD sheetThread = GetCurrentThreadId();
     std::atomic<bool> chosen = false;
     std::wstring lines;
-    std::thread user([&] {
-        HWND frame = WaitFor([&] { return WindowOfThreadWith(sheetThread, 0); });
-        if (!frame)
-            return;
+    test::SheetDriver user([&](HWND frame) {
         SendMessageW(frame, PSM_SETCURSEL, 1, 0);
         HWND page = reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0));
         HWND button = GetDlgItem(page, kWatermarkButton);
         if (button) {
             PostMessageW(page, WM_COMMAND, MAKEWPARAM(kWatermarkButton, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-            if (HWND dialog = WaitFor([&] { return WindowOfThreadWith(sheetThread, kList); })) {
+            if (HWND dialog = test::WaitForThreadDialog(sheetThread, frame, 10000); dialog && GetDlgItem(dialog, kList)) {
                 HWND list = GetDlgItem(dialog, kList);
                 const LRESULT line = SendMessageW(list, LB_FINDSTRINGEXACT, 0, reinterpret_cast<LPARAM>(L"INTERNAL USE"));
                 const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
@@ -117,11 +84,12 @@ TEST_F(WatermarkPrompt, AWatermarkChosenInItsDialogComesBackInTheRecordAndPrints
                     Sleep(50);
             }
         }
-        PostMessageW(frame, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        test::PressSheetButton(frame, PSBTN_OK);
+        return true;
     });
     const LONG result = DocumentPropertiesW(nullptr, printer.get(), Name(kColor4235), &out.dm, &in.dm,
                                             DM_IN_PROMPT | DM_OUT_BUFFER | DM_IN_BUFFER);
-    user.join();
+    user.Join();
     ASSERT_TRUE(chosen) << "no watermark dialog listing the stored watermark: " << testing::PrintToString(lines);
     EXPECT_EQ(result, IDOK);
     const PrivateSettings& p = out.priv;

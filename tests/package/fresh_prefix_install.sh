@@ -33,7 +33,8 @@ pages=$(grep -c '^page [0-9]* (.*) saved as ' <<<"$out")
 [ "$pages" -ge 3 ] || fail "expected three pages: $out"
 [ -s "$work/pages/page1.png" ] || fail "no picture of the first page"
 # The German string module names the tabs.
-for title in Setup "Job Options" Image; do
-    grep -q "^page [0-9]* ($title) saved" <<<"$out" && fail "an English tab title in the German sheet: $out"
+for title in Setup "Job Options" Image ""; do
+    grep -q "^page [0-9]* ($title) saved" <<<"$out" && fail "an English or empty tab title in the German sheet: $out"
 done
+grep -q "^page 1 (Einrichtung) saved" <<<"$out" || fail "the Setup tab is not titled in German: $out"
 echo "fresh_prefix_install: 4 printers installed from the package alone; $pages German pages saved"

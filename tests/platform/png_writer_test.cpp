@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/com_ptr.h"
-#include "tests/support/dib_capture.h"
+#include "host/harness/dib_capture.h"
 #include "tests/support/scratch_profile.h"
 
 namespace qelt {

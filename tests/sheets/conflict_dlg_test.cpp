@@ -1,6 +1,6 @@
 // The conflict dialog with the companion English modules, answered by a thread timer the way a
 // user would press its buttons.
-#include "sheets/conflict_dlg.h"
+#include "sheets/dialogs/conflict_dlg.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -17,10 +17,7 @@
 namespace qelt {
 namespace {
 
-using test::AnswerDialog;
 using test::ConflictModel;
-using test::g_button;
-using test::g_seen;
 using test::PlainRecord;
 using test::SeenDialog;
 
@@ -39,18 +36,12 @@ class ConflictDialogTest : public testing::Test {
               int button,
               SeenDialog* seen,
               HMODULE dialogModule = reinterpret_cast<HMODULE>(-1)) {
-        g_seen = seen;
-        g_button = button;
-        UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerDialog);
         ConflictEnvironment env{&model_.get(), strings_.get(),
                                 dialogModule == reinterpret_cast<HMODULE>(-1) ? dialogs_.get() : dialogModule};
         ConflictState state;
         state.change = change;
-        int result = CheckSettingsConflict(nullptr, env, &state, record, setting);
-        KillTimer(nullptr, timer);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
-        }
+        int result = 0;
+        test::AnswerConflictDialog(button, seen, [&] { result = CheckSettingsConflict(nullptr, env, &state, record, setting); });
         return result;
     }
 

@@ -1,4 +1,4 @@
-// Answers the conflict dialog from a thread timer, as a user would: records what it showed and
+// Answers the conflict dialog from inside its loop, as a user would: records what it showed and
 // presses the chosen button.
 #pragma once
 
@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sheets/conflict_dlg.h"
+#include "sheets/dialogs/conflict_dlg.h"
+#include "tests/support/modal_script.h"
 
 namespace qelt::test {
 
@@ -21,17 +22,6 @@ struct SeenDialog {
     std::vector<std::vector<std::wstring>> rows;
 };
 
-inline SeenDialog* g_seen = nullptr;
-inline int g_button = IDOK;
-
-inline BOOL CALLBACK FindConflictDialog(HWND window, LPARAM found) {
-    if (GetDlgItem(window, kConflictList)) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 inline std::wstring ItemText(HWND list, int item, int column) {
     wchar_t text[256] = {};
     LVITEMW lv = {};
@@ -42,38 +32,29 @@ inline std::wstring ItemText(HWND list, int item, int column) {
     return text;
 }
 
-inline void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindConflictDialog, reinterpret_cast<LPARAM>(&dialog));
-    if (!dialog)
-        return;
-    KillTimer(nullptr, timer);
-    SeenDialog& seen = *g_seen;
-    seen.shown = true;
+inline void ReadConflictDialog(HWND dialog, SeenDialog* seen) {
+    seen->shown = true;
     wchar_t text[512] = {};
     GetWindowTextW(dialog, text, 512);
-    seen.title = text;
+    seen->title = text;
     GetDlgItemTextW(dialog, kConflictText, text, 512);
-    seen.text = text;
-    seen.picture = SendDlgItemMessageW(dialog, kConflictPicture, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0;
+    seen->text = text;
+    seen->picture = SendDlgItemMessageW(dialog, kConflictPicture, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0;
     HWND list = GetDlgItem(dialog, kConflictList);
     int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     for (int i = 0; i < count; ++i)
-        seen.rows.push_back({ItemText(list, i, 0), ItemText(list, i, 1), ItemText(list, i, 2)});
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(g_button, BN_CLICKED), 0);
+        seen->rows.push_back({ItemText(list, i, 0), ItemText(list, i, 1), ItemText(list, i, 2)});
 }
 
 // Runs fn (which may open the conflict dialog) with the answer ready.
 template <class Fn>
 void AnswerConflictDialog(int button, SeenDialog* seen, Fn&& fn) {
-    g_seen = seen;
-    g_button = button;
-    UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerDialog);
+    ModalScript script({[=](HWND dialog) {
+        if (GetDlgItem(dialog, kConflictList))
+            ReadConflictDialog(dialog, seen);
+        Press(dialog, button);
+    }});
     fn();
-    KillTimer(nullptr, timer);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
-    }
 }
 
 }  // namespace qelt::test

@@ -8,15 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "model/setting_store.h"
+#include "platform/help_seam.h"
 #include "resources/resource_modules.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
 #include "sheets/settings_groups.h"
+#include "sheets/sheet_ui.h"
 #include "tests/sheets/conflict_fixture.h"
+#include "tests/sheets/frame_fixture.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/paths.h"
@@ -26,110 +31,32 @@ namespace {
 
 using test::ModalScript;
 
-enum : int {
-    kLabel = 1010,
-    kBit = 1001,
-    kInverted = 1002,
-    kPortrait = 1003,
-    kLandscape = 1004,
-    kCopies = 1005,
-    kCopiesArrows = 1006,
-    kWidth = 1007,
-    kWidthArrows = 1008,
-    kTray = 1009,
-};
-
-const ControlRow kControls[] = {
-    {kLabel, 2207, 5027},
-    {kBit, 0, 5160, true, BitOf(QELT_FIELD(priv.BlankPaper_Skip), 1)},
-    {kInverted, 0, 0, true, InvertedBitOf(QELT_FIELD(dm.dmFields), DM_SCALE)},
-    {kPortrait, 0, 0, true, RadioOf(QELT_FIELD(dm.dmOrientation), DMORIENT_PORTRAIT, kBindPaper)},
-    {kLandscape, 0, 0, true, RadioOf(QELT_FIELD(dm.dmOrientation), DMORIENT_LANDSCAPE, kBindPaper)},
-    {kCopies, 0, 0, true, NumberOf(QELT_FIELD(dm.dmCopies), 1, 999, 4120, kCopiesArrows)},
-    {kWidth, 0, 0, true, LengthOf(QELT_FIELD(priv.wCustomWidth), 900, 3000, 4120, kWidthArrows)},
-    {kTray, 0, 0, true, ItemDataOf(QELT_FIELD(priv.OutputBin))},
-    {kSettingList, 0, 0, true},
-    {kDefaultsButton, 0, 0, true},
-    {kAllDefaultsButton, 0, 0, true},
-};
-
-constexpr StringItem kTrays[] = {{0, 4500}, {1, 4501}, {17, 4502}};
-
-int g_fills = 0;
-
-void FillFixture(Dialog& d) {
-    ++g_fills;
-    FillStringList(d.window, kTray, d.strings, kTrays, 0);
-    if (HWND list = GetDlgItem(d.window, kSettingList); list && !SendMessageW(list, CB_GETCOUNT, 0, 0)) {
-        for (const wchar_t* name : {L"Defaults", L"Modified", L"Saved"})
-            SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    }
-}
-
-const DialogSpec kFixturePage = {
-    .kind = DialogKind::kPage,
-    .templateId = 900,
-    .topic = 5173,
-    .controls = kControls,
-    .group = SettingsGroup::kJobOptions,
-    .fill = FillFixture,
-};
-
-const DialogSpec kFixtureDialog = {
-    .kind = DialogKind::kModal,
-    .templateId = 901,
-    .title = 3804,
-    .topic = 5173,
-    .controls = kControls,
-    .group = SettingsGroup::kJobOptions,
-    .fill = FillFixture,
-};
-
-INT_PTR CALLBACK FixturePageProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return FrameMessage(w, m, wp, lp, kFixturePage);
-}
-
-INT_PTR CALLBACK FixtureDialogProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return FrameMessage(w, m, wp, lp, kFixtureDialog);
-}
+using namespace test::frame_fixture;
 
 std::vector<std::pair<SettingsGroup, int>> g_restored;
 void RecordRestore(SettingsGroup group, int source) {
     g_restored.push_back({group, source});
 }
 
-class DialogFrameTest : public testing::Test {
+class DialogFrameTest : public test::frame_fixture::FramePageTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dialogs_) << "QTFRAME.DLL";
-        ASSERT_TRUE(strings_) << "QELTSENU.DLL";
-        context_->model = model_.get();
-        context_->stringModule = strings_.get();
-        context_->dialogModule = dialogs_.get();
-        context_->canEdit = 1;
-        record_ = test::PlainRecord();
-        record_.dm.dmOrientation = DMORIENT_PORTRAIT;
+        FramePageTest::SetUp();
         record_.dm.dmFields = DM_SCALE;
-        record_.priv.wCustomWidth = 2100;
         record_.priv.wDriverSettingIndex = 0;
-        UseRecord(context_.get(), &record_);
+        // A saved setting as the third entry of the selector.
+        const SettingIndex index = SettingIndexOfDriver(test::kMono4530);
+        if (SavedSettings(index).empty()) {
+            EnsureSettingIndex(index, L"Defaults", L"Modified");
+            RegisterSetting(index, L"Saved");
+        }
         g_restored.clear();
         SetGroupRestoreObserverForTesting(RecordRestore);
     }
     void TearDown() override {
         SetGroupRestoreObserverForTesting(nullptr);
-        context_->stringModule = nullptr;
-        context_->dialogModule = nullptr;
+        FramePageTest::TearDown();
     }
-    void OpenPage() { ASSERT_TRUE(page_.Open(dialogs_.get(), 900, FixturePageProc, reinterpret_cast<LPARAM>(context_.get()))); }
-
-    test::DataSet data_;
-    test::ConflictModel model_{test::kMono4530};
-    UniqueResourceModule dialogs_{LoadResourceModule(test::OutputFile(L"..\\tests\\sheet_fixtures\\QTFRAME.DLL").c_str())};
-    UniqueResourceModule strings_{LoadResourceModule(test::OutputFile(L"QELTSENU.DLL").c_str())};
-    std::unique_ptr<SheetContext> context_ = std::make_unique<SheetContext>();
-    SettingsRecord record_ = {};
-    test::PageHarness page_;
 };
 
 TEST_F(DialogFrameTest, BoundControlsShowTheRecordAndLabelsTheirStrings) {
@@ -180,8 +107,9 @@ TEST_F(DialogFrameTest, EachBoundChangeStoresItsFieldAndSaysChanged) {
             EXPECT_EQ(page_.ChangedCount(), 1);
             const bool marked = !(c.paper && selection == 2);
             EXPECT_EQ(record_.priv.wDriverSettingIndex, marked ? 1 : selection);
-            if (marked)
-                EXPECT_STREQ(record_.priv.szDriverSettingName, L"Modified");
+            if (marked) {
+                EXPECT_EQ(std::wstring(record_.priv.szDriverSettingName), StringText(strings_.get(), 9606));
+            }
             page_.Close();
         }
     }
@@ -287,6 +215,78 @@ TEST_F(DialogFrameTest, ModalDialogCancelPutsTheRecordBackAndOkTellsTheOwner) {
         EXPECT_EQ(record_.dm.dmCopies, button == IDOK ? 5 : 1);
         EXPECT_EQ(page_.ChangedCount(), button == IDOK ? 1 : 0);
     }
+}
+
+struct HelpCall {
+    std::wstring file;
+    DWORD_PTR topic;
+};
+std::vector<HelpCall> g_help;
+HWND RecordHelp(HWND, const wchar_t* file, UINT, DWORD_PTR topic) {
+    g_help.push_back({file, topic});
+    return nullptr;
+}
+
+// F1 on a control opens its popup topic from the control table, the Help button the dialog's
+// topic; with help switched off neither opens anything.
+TEST_F(DialogFrameTest, HelpComesFromTheControlTableAndFollowsTheSwitch) {
+    SetHelpFunction(RecordHelp);
+    SetSheetHelpFile(L"C:\\qelt.chm");
+    OpenPage();
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "help on" : "help off");
+        SetHelpEnabled(enabled);
+        g_help.clear();
+        HELPINFO info = {sizeof info, HELPINFO_WINDOW, test::frame_fixture::kBit, page_.Item(test::frame_fixture::kBit)};
+        SendMessageW(page_.page(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        page_.Click(kHelpButton);
+        if (!enabled) {
+            EXPECT_TRUE(g_help.empty());
+            continue;
+        }
+        ASSERT_EQ(g_help.size(), 2u);
+        EXPECT_EQ(g_help[0].file, L"C:\\qelt.chm>popup");
+        EXPECT_EQ(g_help[0].topic, 5160u);
+        EXPECT_EQ(g_help[1].topic, 5173u) << "the page's topic";
+    }
+    SetHelpEnabled(true);
+    SetHelpFunction(nullptr);
+}
+
+// With help switched off a modal dialog hides its Help button; Cancel takes its place and OK
+// takes Cancel's.
+TEST_F(DialogFrameTest, ModalDialogWithoutHelpMovesItsButtons) {
+    struct Seen {
+        bool helpShown;
+        RECT ok, cancel, help, dialog;
+    };
+    auto open = [&](bool helpOn) {
+        SetHelpEnabled(helpOn);
+        Seen seen = {};
+        ModalScript script({[&](HWND dialog) {
+            seen.helpShown = IsWindowVisible(GetDlgItem(dialog, kHelpButton));
+            GetWindowRect(GetDlgItem(dialog, IDOK), &seen.ok);
+            GetWindowRect(GetDlgItem(dialog, IDCANCEL), &seen.cancel);
+            GetWindowRect(GetDlgItem(dialog, kHelpButton), &seen.help);
+            GetWindowRect(dialog, &seen.dialog);
+            test::Press(dialog, IDCANCEL);
+        }});
+        DialogOpen how;
+        how.context = context_.get();
+        RunFrameDialog(nullptr, kFixtureDialog, FixtureDialogProc, how);
+        EXPECT_TRUE(script.finished());
+        SetHelpEnabled(true);
+        return seen;
+    };
+    const Seen with = open(true);
+    const Seen without = open(false);
+    EXPECT_TRUE(with.helpShown);
+    EXPECT_FALSE(without.helpShown);
+    // Positions within the dialog (the two dialogs may open at different places).
+    auto at = [](const RECT& r, const RECT& dialog) { return POINT{r.left - dialog.left, r.top - dialog.top}; };
+    EXPECT_EQ(at(without.cancel, without.dialog).x, at(with.help, with.dialog).x) << "Cancel in Help's place";
+    EXPECT_EQ(at(without.ok, without.dialog).x, at(with.cancel, with.dialog).x) << "OK in Cancel's place";
+    EXPECT_EQ(at(without.ok, without.dialog).y, at(with.ok, with.dialog).y);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tests/support/modal_script.h"
 #include "tests/sheets/conflict_fixture.h"
 #include "tests/sheets/dialog_answer.h"
+#include "tests/support/page_harness.h"
 #include "tests/support/paths.h"
 #include "tests/support/record_builders.h"
 
@@ -58,46 +59,16 @@ protected:
         context_->model.info.QualityType[3] = -1;
         UseRecord(context_.get(), &record_);
     }
-    void TearDown() override {
-        if (sheet_)
-            DestroyWindow(sheet_);
-    }
     void Open() {
-        PROPSHEETPAGEW p = {};
-        p.dwSize = sizeof p;
-        p.hInstance = pages_.get();
-        p.pszTemplate = MAKEINTRESOURCEW(200);
-        p.pfnDlgProc = JobOptionDlgProc;
-        p.lParam = reinterpret_cast<LPARAM>(context_.get());
-        HPROPSHEETPAGE page = CreatePropertySheetPageW(&p);
-        ASSERT_NE(page, nullptr);
-        PROPSHEETHEADERW h = {};
-        h.dwSize = sizeof h;
-        h.dwFlags = PSH_MODELESS;
-        h.pszCaption = L"Job options test";
-        h.nPages = 1;
-        h.phpage = &page;
-        sheet_ = reinterpret_cast<HWND>(PropertySheetW(&h));
-        ASSERT_NE(sheet_, nullptr);
-        page_ = reinterpret_cast<HWND>(SendMessageW(sheet_, PSM_GETCURRENTPAGEHWND, 0, 0));
-        ASSERT_NE(page_, nullptr);
+        ASSERT_TRUE(harness_.Open(pages_.get(), 200, JobOptionDlgProc, reinterpret_cast<LPARAM>(context_.get()),
+                                  L"Job options test"));
+        page_ = harness_.page();
     }
-    HWND Item(int id) const { return GetDlgItem(page_, id); }
-    std::wstring Text(int id) const {
-        wchar_t text[64] = {};
-        GetDlgItemTextW(page_, id, text, 64);
-        return text;
-    }
-    void SetText(int id, const wchar_t* text) { SetDlgItemTextW(page_, id, text); }
-    void Click(int id) {
-        SendMessageW(Item(id), BM_CLICK, 0, 0);
-    }
-    // The page's answer to leaving it: true keeps the page.
-    bool Leave() {
-        NMHDR nm = {sheet_, 0, static_cast<UINT>(PSN_KILLACTIVE)};
-        SendMessageW(page_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
-        return GetWindowLongPtrW(page_, DWLP_MSGRESULT) != 0;
-    }
+    HWND Item(int id) const { return harness_.Item(id); }
+    std::wstring Text(int id) const { return harness_.Text(id); }
+    void SetText(int id, const wchar_t* text) { harness_.SetText(id, text); }
+    void Click(int id) { harness_.Click(id); }
+    bool Leave() { return harness_.Leave(); }  // true keeps the page
     std::wstring String(UINT id) const {
         wchar_t text[512] = {};
         LoadStringW(strings_.get(), id, text, 512);
@@ -120,7 +91,7 @@ protected:
     UniqueResourceModule strings_{LoadResourceModule(test::OutputFile(L"QELTSENU.DLL").c_str())};
     std::unique_ptr<SheetContext> context_ = std::make_unique<SheetContext>();
     SettingsRecord record_;
-    HWND sheet_ = nullptr;
+    test::PageHarness harness_;
     HWND page_ = nullptr;
 };
 
@@ -405,8 +376,7 @@ TEST_F(JobOptionsPage, RefusedOutputChangeShowsTheKeptEntryAgain) {
         EXPECT_EQ(record_.priv.dwFinisherOption, c.option);
         EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), c.shownAfter);
         EXPECT_EQ(before, c.shownAfter);
-        DestroyWindow(sheet_);
-        sheet_ = nullptr;
+        harness_.Close();
     }
 }
 
@@ -463,8 +433,10 @@ TEST_F(JobOptionsPage, CaptionAndSummaryFollowTheQuality) {
     EXPECT_NE(shown(31), L"");
     EXPECT_EQ(shown(32), draft);
     EXPECT_EQ(std::count(draft.begin(), draft.end(), L'\n'), 2) << "paper, colour and quality lines";
+    harness_.Forget();
     Click(214);
     EXPECT_EQ(record_.priv.UiQuality, -2);
+    EXPECT_EQ(harness_.ChangedCount(), 1) << "the sheet is told";
     EXPECT_NE(summary(), draft);
     EXPECT_EQ(shown(32), summary());
 }

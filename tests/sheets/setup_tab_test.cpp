@@ -9,17 +9,20 @@
 #include <vector>
 
 #include "controls/control_classes.h"
+#include "model/paper_tables.h"
 #include "platform/help_seam.h"
 #include "resources/resource_lookup.h"
 #include "resources/resource_modules.h"
+#include "sheets/settings_groups.h"
 #include "sheets/setup_lists.h"
 #include "sheets/sheet_context.h"
 #include "sheets/sheet_ui.h"
 #include "sheets/tab_pages.h"
 #include "tests/sheets/conflict_fixture.h"
 #include "tests/sheets/dialog_answer.h"
-#include "tests/support/dib_capture.h"
+#include "host/harness/dib_capture.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/page_harness.h"
 #include "tests/support/paths.h"
 
 namespace qelt {
@@ -46,29 +49,11 @@ class SetupTabTest : public testing::Test {
         context_->canEdit = 1;
         ASSERT_TRUE(context_->stringModule && context_->dialogModule);
         RegisterControlClasses(context_->dialogModule);
-        DialogTemplate found;
-        ASSERT_TRUE(FindDialogTemplate(context_->dialogModule, 100, &found));
-        PROPSHEETPAGEW page = {};
-        page.dwSize = sizeof page;
-        page.dwFlags = PSP_DLGINDIRECT;
-        page.hInstance = context_->dialogModule;
-        page.pResource = found.data;
-        page.pfnDlgProc = SetupDlgProc;
-        page.lParam = reinterpret_cast<LPARAM>(context_);
-        PROPSHEETHEADERW header = {};
-        header.dwSize = sizeof header;
-        header.dwFlags = PSH_MODELESS | PSH_PROPSHEETPAGE;
-        header.pszCaption = L"Setup";
-        header.nPages = 1;
-        header.ppsp = &page;
-        sheet_ = reinterpret_cast<HWND>(PropertySheetW(&header));
-        ASSERT_TRUE(sheet_);
-        page_ = PropSheet_GetCurrentPageHwnd(sheet_);
-        ASSERT_TRUE(page_);
+        ASSERT_TRUE(harness_.Open(context_->dialogModule, 100, SetupDlgProc, reinterpret_cast<LPARAM>(context_), L"Setup"));
+        page_ = harness_.page();
     }
     void TearDown() override {
-        if (sheet_)
-            DestroyWindow(sheet_);
+        harness_.Close();
         if (context_)
             ReleaseSheetContext(context_);
     }
@@ -94,7 +79,7 @@ class SetupTabTest : public testing::Test {
     test::DataSet data_;
     test::ConflictModel model_{test::kMono4530};
     SheetContext* context_ = nullptr;
-    HWND sheet_ = nullptr;
+    test::PageHarness harness_;
     HWND page_ = nullptr;
 };
 
@@ -138,8 +123,7 @@ TEST_F(SetupTabTest, PrinterPictureShowsTheInstalledTrays) {
 TEST_F(SetupTabTest, DuplexChoicesFollowTheUnitAndTheFinisherOption) {
     Open([](SettingsRecord& r) { r.priv.DeviceOption = 0x08; });
     EXPECT_EQ(Items(kDuplexList), (std::vector<LPARAM>{1, 4, 5, 6, 7}));
-    DestroyWindow(sheet_);
-    sheet_ = nullptr;
+    harness_.Close();
     ReleaseSheetContext(context_);
     Open([](SettingsRecord& r) { r.priv.dwFinisherOption = 0x00010000; });
     EXPECT_EQ(Items(kDuplexList), (std::vector<LPARAM>{1, 2}));
@@ -151,30 +135,14 @@ TEST_F(SetupTabTest, LayoutWithMultipage3ShowsNoSelection) {
     EXPECT_EQ(Selected(kLayoutList), -1);
 }
 
-DWORD_PTR g_helpTopic = 0;
-HWND RecordHelpTopic(HWND, const wchar_t*, UINT command, DWORD_PTR topic) {
-    g_helpTopic = command == kHelpContext ? topic : 0;
-    return nullptr;
-}
-
-TEST_F(SetupTabTest, HelpButtonOpensTheTwoSidedPrintingTopic) {
-    g_helpTopic = 0;
-    SetHelpFunction(RecordHelpTopic);
-    SetHelpEnabled(true);
-    SetSheetHelpFile(L"C:\\qelt.chm");
-    Open();
-    SendMessageW(page_, WM_COMMAND, MAKEWPARAM(133, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page_, 133)));
-    SetHelpFunction(nullptr);
-    SetSheetHelpFile(L"");
-    EXPECT_EQ(g_helpTopic, 5033u);
-}
-
 TEST_F(SetupTabTest, ChoosingFourUpSetsTheLayoutFields) {
     Open();
     Choose(kLayoutList, 4);
     EXPECT_EQ(Record().priv.dwNupPages, 4);
     EXPECT_EQ(Record().priv.dwNupAcross, 2);
     EXPECT_EQ(Record().priv.multipage, 2);
+    EXPECT_EQ(harness_.ChangedCount(), 1) << "the sheet is told";
+    EXPECT_EQ(Record().priv.wDriverSettingIndex, 1) << "the driver setting shows \"modified\"";
 }
 
 // Choosing the custom size asks for its size: OK takes the size typed, Cancel keeps the custom
@@ -207,11 +175,28 @@ TEST_F(SetupTabTest, CustomPaperAsksForItsSizeAndDisablesTheLayout) {
         EXPECT_FALSE(IsWindowEnabled(Combo(kLayoutList)));
         EXPECT_EQ(Record().priv.dwNupPages, 1);
         EXPECT_EQ(Record().priv.multipage, 0);
-        DestroyWindow(sheet_);
-        sheet_ = nullptr;
+        harness_.Close();
         ReleaseSheetContext(context_);
         context_ = nullptr;
     }
+}
+
+DWORD_PTR g_helpTopic = 0;
+HWND RecordHelpTopic(HWND, const wchar_t*, UINT command, DWORD_PTR topic) {
+    g_helpTopic = command == kHelpContext ? topic : 0;
+    return nullptr;
+}
+
+TEST_F(SetupTabTest, HelpButtonOpensTheTwoSidedPrintingTopic) {
+    g_helpTopic = 0;
+    SetHelpFunction(RecordHelpTopic);
+    SetHelpEnabled(true);
+    SetSheetHelpFile(L"C:\\qelt.chm");
+    Open();
+    SendMessageW(page_, WM_COMMAND, MAKEWPARAM(133, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page_, 133)));
+    SetHelpFunction(nullptr);
+    SetSheetHelpFile(L"");
+    EXPECT_EQ(g_helpTopic, 5033u);
 }
 
 TEST_F(SetupTabTest, ManualDuplexWithThreeCopiesAsksForOneCopy) {
@@ -226,11 +211,31 @@ TEST_F(SetupTabTest, ManualDuplexWithThreeCopiesAsksForOneCopy) {
         EXPECT_EQ(Record().dm.dmCopies, button == IDOK ? 1 : 3);
         EXPECT_EQ(Record().dm.dmDuplex, button == IDOK ? DMDUP_VERTICAL : DMDUP_SIMPLEX);
         EXPECT_EQ(Items(kDuplexList)[Selected(kDuplexList)], button == IDOK ? 2 : 1) << "the list shows the record";
-        DestroyWindow(sheet_);
-        sheet_ = nullptr;
+        harness_.Close();
         ReleaseSheetContext(context_);
         context_ = nullptr;
     }
+}
+
+// Defaults (20) restores the Setup group from the user defaults once the conflict check takes the
+// default paper; the other tabs' fields stay.
+TEST_F(SetupTabTest, DefaultsRestoreTheSetupGroup) {
+    static std::vector<SettingsGroup> restored;
+    restored.clear();
+    SetGroupRestoreObserverForTesting([](SettingsGroup group, int) { restored.push_back(group); });
+    Open([](SettingsRecord& r) {
+        ApplyLayoutItem(4, &r);
+        r.dm.dmCopies = 7;
+    });
+    context_->model.userDefaults.UDmultipage = 0;
+    SendMessageW(GetDlgItem(page_, 20), BM_CLICK, 0, 0);
+    SetGroupRestoreObserverForTesting(nullptr);
+    EXPECT_EQ(restored, std::vector<SettingsGroup>{SettingsGroup::kSetup});
+    EXPECT_EQ(Record().priv.dwNupPages, 1);
+    EXPECT_EQ(Record().priv.multipage, 0);
+    EXPECT_EQ(Record().dm.dmPaperSize, DefaultPaperId(context_->model.info));
+    EXPECT_EQ(Items(kLayoutList)[Selected(kLayoutList)], 0) << "the list shows the record";
+    EXPECT_EQ(Record().dm.dmCopies, 7) << "a Job options field";
 }
 
 // Arrowing through a closed list is browsing: no conflict check at each step; the choice is

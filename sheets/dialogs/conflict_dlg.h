@@ -4,19 +4,29 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
-
-#include "sheets/settings_conflict.h"
 
 namespace qelt {
 
-// Runs the dialog modally over owner. IDOK or IDCANCEL; IDCANCEL as well when the dialog module
-// has no conflict dialog, so that a change is never taken without the user seeing its cost.
+// One row of the dialog: the setting's name, its current and its proposed value.
+struct ConflictRow {
+    int nameId = 0;
+    std::wstring name;
+    std::wstring current;
+    std::wstring proposed;
+};
+
+// Runs the dialog modally over owner; changeNameId names the change in the dialog's text. IDOK
+// or IDCANCEL; IDCANCEL as well when the dialog module has no conflict dialog, so that a change
+// is never taken without the user seeing its cost.
 INT_PTR RunConflictDialog(HWND owner,
                           HMODULE dialogModule,
                           HMODULE stringModule,
-                          int changeKind,
+                          UINT changeNameId,
                           const std::vector<ConflictRow>& rows);
+
+INT_PTR CALLBACK ConflictDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Control ids of the dialog's template.
 constexpr int kConflictDialogId = 2200;

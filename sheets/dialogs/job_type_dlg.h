@@ -18,4 +18,6 @@ bool RunJobTypeDialog(HWND owner, HMODULE dialogModule, HMODULE stringModule, Se
 bool IsJobNameText(const wchar_t* text);
 bool IsPinText(const wchar_t* text);
 
+INT_PTR CALLBACK JobTypeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 }  // namespace qelt

@@ -1,4 +1,4 @@
-#include "tests/support/dib_capture.h"
+#include "host/harness/dib_capture.h"
 
 #include <utility>
 

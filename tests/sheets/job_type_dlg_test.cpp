@@ -1,6 +1,6 @@
 // The job type dialog from the English companion modules, driven through its controls inside its
 // own modal loop.
-#include "controls/job_type_dlg.h"
+#include "sheets/dialogs/job_type_dlg.h"
 
 #include <gtest/gtest.h>
 

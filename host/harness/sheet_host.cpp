@@ -1,4 +1,4 @@
-#include "tests/support/sheet_host.h"
+#include "host/harness/sheet_host.h"
 
 #include <commctrl.h>
 #include <prsht.h>
