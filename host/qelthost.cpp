@@ -13,9 +13,10 @@
 namespace qelt::host {
 namespace {
 
-const Verb* const kVerbs[] = {&kInstallVerb, &kPrintersVerb,   &kCapsVerb,     &kSettingsVerb,   &kPrefsVerb,
-                              &kPreviewVerb, &kPrintVerb,      &kTicketVerb,   &kOptionsVerb,    &kWatermarksVerb,
-                              &kOverlaysVerb, &kFontsVerb,     &kPpdVerb,      &kGalleryVerb,  &kDemoVerb};
+const Verb* const kVerbs[] = {&kInstallVerb,  &kPrintersVerb, &kCapsVerb,   &kSettingsVerb, &kPrefsVerb,
+                              &kPreviewVerb,  &kPrintVerb,    &kTicketVerb, &kOptionsVerb,  &kWatermarksVerb,
+                              &kOverlaysVerb, &kFontsVerb,    &kPpdVerb,    &kPapersVerb,   &kGalleryVerb,
+                              &kDemoVerb};
 
 const Verb* FindVerb(std::wstring_view name) {
     for (const Verb* verb : kVerbs) {

@@ -12,6 +12,7 @@
 #include "host/harness/dib_capture.h"
 #include "host/harness/sheet_driver.h"
 #include "host/harness/sheet_host.h"
+#include "host/dialog_photos.h"
 #include "host/record_view.h"
 #include "host/verbs.h"
 #include "model/record_fields.h"
@@ -84,9 +85,11 @@ private:
         } else {
             PhotographWatermarkDialogs(frame);
             PhotographFontAndOverlayDialogs(frame);
-            if (dialogs_)
+            if (dialogs_) {
                 for (const SubDialog& sub : kSubDialogs)
                     PhotographSubDialog(frame, sub);
+                saved_ += PhotographSubDialogs(frame, sheetThread_, folder_);
+            }
         }
         test::PressSheetButton(frame, cancel_ ? PSBTN_CANCEL : PSBTN_OK);
         return true;

@@ -34,6 +34,7 @@ extern const Verb kPrefsVerb;
 extern const Verb kPreviewVerb;
 extern const Verb kPrintVerb;
 extern const Verb kWatermarksVerb;
+extern const Verb kPapersVerb;
 extern const Verb kPpdVerb;
 extern const Verb kOverlaysVerb;
 extern const Verb kFontsVerb;

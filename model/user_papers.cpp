@@ -405,16 +405,124 @@ void MergePredefinedUserPapers(const wchar_t* initData3Path) {
 
 int NewUserPaperId() {
     CriticalSectionLock lock(&Module().modelTableLock);
-    int highest = QueryUserPapers(nullptr, kUpHighestId, nullptr, 0, 0);
-    if (highest < kLowestUserPaperId)
-        highest = kLowestUserPaperId;
+    std::vector<int16_t> ids(kMaxUserPapers);
+    int n = QueryUserPapers(nullptr, kUpId | kUpNoLimits, ids.data(), ids.size() * sizeof(int16_t), 0);
+    std::vector<int> used(ids.begin(), ids.begin() + std::max(n, 0));
+    // The cache's highest id also counts listed ids whose slot stayed empty.
+    used.push_back(QueryUserPapers(nullptr, kUpHighestId, nullptr, 0, 0));
+    return NextUserPaperId(used);
+}
+
+int NextUserPaperId(std::span<const int> used) {
+    int highest = kLowestUserPaperId;
+    for (int id : used)
+        if (id <= 0x7FFF)
+            highest = std::max(highest, id);
     if (highest <= kHighestRegularId)
         return highest + 1;
-    std::vector<int16_t> used(kMaxUserPapers);
-    int n = QueryUserPapers(nullptr, kUpId | kUpNoLimits, used.data(), used.size() * sizeof(int16_t), 0);
     for (int id = kLowestUserPaperId;; ++id)
-        if (std::find(used.begin(), used.begin() + std::max(n, 0), id) == used.begin() + std::max(n, 0))
+        if (std::find(used.begin(), used.end(), id) == used.end())
             return id;
+}
+
+std::vector<UserPaper> ReadUserPaperFile(const wchar_t* ini) {
+    std::vector<UserPaper> out;
+    if (!ini || !ini[0])
+        return out;
+    CriticalSectionLock lock(&Module().modelTableLock);
+    FlushProfileCache(ini);
+    GlobalBlock block(LoadCacheBlock(ini, ReadUpdateNo(ini)));
+    GlobalLock<BYTE> p(block.get());
+    if (!p)
+        return out;
+    const auto* header = reinterpret_cast<const UserPaperCacheHeader*>(p.get());
+    const auto* entries = reinterpret_cast<const UserPaper*>(p.get() + sizeof(UserPaperCacheHeader));
+    out.assign(entries, entries + std::max<int>(header->count, 0));
+    return out;
+}
+
+// Numbering and order of the rewrite. Ids the store lists but the dialog did not show (outside
+// this model's limits, or not readable as entries) stay, after the listed ones. A deleted id that
+// a new entry takes again keeps that entry's value rather than being emptied.
+UserPaperRewrite PlanUserPaperRewrite(std::span<const int> storedIds, const UserPaperEdits& edits) {
+    UserPaperRewrite plan;
+    auto contains = [](const auto& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); };
+    std::vector<int> used;
+    for (int id : storedIds)
+        if (!contains(edits.deleted, id))
+            used.push_back(id);
+    for (int id : edits.order) {
+        auto pending = std::find_if(edits.pending.begin(), edits.pending.end(),
+                                    [&](const UserPaper& p) { return p.id == id; });
+        if (id < 0) {
+            if (pending == edits.pending.end())
+                continue;
+            UserPaper entry = *pending;
+            entry.id = static_cast<int16_t>(NextUserPaperId(used));
+            used.push_back(entry.id);
+            plan.written.push_back(entry);
+            plan.entryIds.push_back(entry.id);
+            continue;
+        }
+        if (contains(edits.deleted, id) || contains(plan.entryIds, id) || !contains(storedIds, id))
+            continue;
+        if (pending != edits.pending.end())
+            plan.written.push_back(*pending);
+        plan.entryIds.push_back(id);
+    }
+    for (int id : storedIds)
+        if (!contains(edits.deleted, id) && !contains(plan.entryIds, id))
+            plan.entryIds.push_back(id);
+    for (int id : edits.deleted)
+        if (contains(storedIds, id) && !contains(plan.entryIds, id) && !contains(plan.emptied, id))
+            plan.emptied.push_back(id);
+    return plan;
+}
+
+bool RewriteUserPaperStore(const wchar_t* ini, const UserPaperEdits& edits) {
+    if (!ini || !ini[0])
+        return false;
+    CriticalSectionLock lock(&Module().modelTableLock);
+    if (!EnsureUnicodeProfile(ini))
+        return false;
+    FlushProfileCache(ini);
+    const std::wstring section = Section();
+    const std::wstring entryKey = KeyName(kIdsPaperEntry, L"PaperEntry");
+    std::vector<int> stored =
+        EntryIds(ReadProfileText(ini, section.c_str(), entryKey.c_str(), kPaperEntryCap), kMaxUserPapers);
+    UserPaperRewrite plan = PlanUserPaperRewrite(stored, edits);
+    bool ok = true;
+    for (const UserPaper& p : plan.written) {
+        std::wstring_view name(p.name, wcsnlen(p.name, std::size(p.name)));
+        std::wstring value = std::wstring(name) + L"," + std::to_wstring(p.width) + L"," + std::to_wstring(p.length) +
+                             L"," + std::to_wstring(p.freeSize ? 1 : 0) + L"," + std::to_wstring(p.unit ? 1 : 0);
+        ok = WriteProfileText(ini, section.c_str(), PaperKey(p.id).c_str(), value.c_str()) && ok;
+    }
+    for (int id : plan.emptied)
+        ok = WriteProfileText(ini, section.c_str(), PaperKey(id).c_str(), L"") && ok;
+    // "PaperEntry" is read back to 512 characters: ids that would not fit are not listed.
+    std::wstring list;
+    int count = 0;
+    for (int id : plan.entryIds) {
+        std::wstring item = std::to_wstring(id) + L",";
+        if (list.size() + item.size() > kPaperEntryCap - 1)
+            break;
+        list += item;
+        ++count;
+    }
+    ok = WriteProfileText(ini, section.c_str(), entryKey.c_str(), list.c_str()) && ok;
+    ok = WriteProfileText(ini, section.c_str(), KeyName(kIdsNumDefine, L"numDefine").c_str(),
+                          std::to_wstring(count).c_str()) &&
+         ok;
+    int updateNo = ReadUpdateNo(ini) + 1;
+    ok = WriteProfileText(ini, section.c_str(), KeyName(kIdsUpdateNo, L"UpdateNo").c_str(),
+                          std::to_wstring(updateNo).c_str()) &&
+         ok;
+    if (_wcsicmp(ini, Module().userIniPath) == 0) {
+        FlushProfileCache(ini);
+        ReplaceCache(LoadCacheBlock(ini, updateNo));
+    }
+    return ok;
 }
 
 }  // namespace qelt

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace qelt {
 
@@ -95,5 +97,32 @@ void MergePredefinedUserPapers(const wchar_t* initData3Path);
 // The id for a new entry: the highest id + 1, or while the highest is above 611 the lowest free
 // id from 356 upward.
 int NewUserPaperId();
+
+// The same rule over a set of ids in use (the highest counts from 356).
+int NextUserPaperId(std::span<const int> used);
+
+// The entries of a user INI file as the cache would hold them (without the limit filter).
+std::vector<UserPaper> ReadUserPaperFile(const wchar_t* ini);
+
+// What the user paper dialog hands back for the store: the entries added (temporary ids below 0)
+// or changed, the stored ids deleted, and the ids of its list in display order.
+struct UserPaperEdits {
+    std::vector<UserPaper> pending;
+    std::vector<int> deleted;
+    std::vector<int> order;
+};
+
+// The store after the edits, as a plan of writes over the ids "PaperEntry" lists now.
+struct UserPaperRewrite {
+    std::vector<int> entryIds;       // the new "PaperEntry", in order
+    std::vector<UserPaper> written;  // entries whose value is written (with permanent ids)
+    std::vector<int> emptied;        // ids whose value is written empty
+};
+UserPaperRewrite PlanUserPaperRewrite(std::span<const int> storedIds, const UserPaperEdits& edits);
+
+// Carries the edits into the user INI file ("PaperEntry", "numDefine", "UpdateNo" + 1 and the
+// entry values) and, when it is this process's file, replaces the cache. False when the file
+// cannot be written.
+bool RewriteUserPaperStore(const wchar_t* ini, const UserPaperEdits& edits);
 
 }  // namespace qelt

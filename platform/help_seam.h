@@ -8,6 +8,8 @@ namespace qelt {
 
 // HTML Help's help-context command.
 constexpr UINT kHelpContext = 15;
+// HTML Help's command that opens a help file at its table of contents.
+constexpr UINT kHelpContents = 1;
 
 using HelpFunction = HWND (*)(HWND owner, const wchar_t* file, UINT command, DWORD_PTR data);
 

@@ -2,6 +2,8 @@
 // icon for the host and the result.
 #include <cwchar>
 
+#include "model/master_paper.h"
+#include "model/master_tables.h"
 #include "model/model_table.h"
 #include "model/printer_context.h"
 #include "platform/caller_buffer.h"
@@ -67,6 +69,11 @@ bool FillDocumentContext(SheetContext* c, PPROPSHEETUI_INFO info, const DOCUMENT
     UseRecord(c, &c->savedRecord);
     c->contextValid = 1;
     LoadSheetModules(c);
+    // The sheet shows paper and source names in the language of its string module.
+    if (c->stringModule) {
+        ReloadMasterPaperNames(c->stringModule);
+        LoadSourceNames(c->stringModule);
+    }
     c->canEdit = (c->callerMode & kModeNoPermission) ? 0 : 1;
     c->workingRecord = c->savedRecord;
     UseRecord(c, &c->workingRecord);

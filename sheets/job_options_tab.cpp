@@ -15,16 +15,20 @@
 #include "model/master_paper.h"
 #include "model/paper_tables.h"
 #include "model/record_rules.h"
+#include "platform/help_seam.h"
+#include "platform/module_state.h"
 #include "resources/resource_lookup.h"
 #include "sheets/dialogs/watermark_dlg.h"
 #include "sheets/job_options_values.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
+#include "sheets/dialogs/advanced_dlg.h"
 #include "sheets/dialogs/font_dlg.h"
 #include "sheets/dialogs/overlay_dlg.h"
 #include "sheets/setting_selector.h"
 #include "sheets/preview_feed.h"
 #include "sheets/settings_conflict.h"
+#include "sheets/sheet_ui.h"
 #include "sheets/settings_groups.h"
 #include "sheets/tab_pages.h"
 
@@ -147,6 +151,7 @@ constexpr UINT kCopiesWarningCaption = 4120;
 constexpr int16_t kDeviceFinisher = 0x01;
 constexpr int16_t kDeviceHardDisk = 0x02;
 constexpr DWORD kNoPinYet = 0x2;
+constexpr wchar_t kJobInfoHelpFile[] = L"QLJOBWMK.CHM";  // help of the job information module
 
 // What the page remembers between messages: the job type dialog's state, the copies warning and
 // the conflict check's memory between the tab's checks.
@@ -643,6 +648,10 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
         return OnScalingOff(page, c), true;
     case kUserAuthButton:
         return OnUserAuthentication(page, c), true;
+    case kAdvancedButton:
+        if (RunAdvancedDialog(page, c) == IDOK)
+            Changed(page);
+        return true;
     case kWatermarkButton:
         OpenWatermarkDialog(page, c);
         return true;
@@ -652,13 +661,33 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
     case kFontSubstButton:
         OpenFontDialog(page, c);
         return true;
-    case kAdvancedButton:
     case kJobInfoButton:
     case kSpareButton:
         return true;  // the dialogs behind these doors are not part of the page yet
     default:
         return false;
     }
+}
+
+// F1 or the what's-this request on the job information button asks for the help of the job
+// information module rather than the button's popup help.
+bool IsJobInfoHelp(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_HELP) {
+        const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+        return info && info->iContextType == HELPINFO_WINDOW && info->iCtrlId == kJobInfoButton;
+    }
+    return message == WM_CONTEXTMENU && reinterpret_cast<HWND>(wParam) == GetDlgItem(page, kJobInfoButton);
+}
+
+// Its help file lies beside this module and opens at its contents.
+void OpenJobInfoHelp(HWND page) {
+    wchar_t path[MAX_PATH] = {};
+    DWORD n = GetModuleFileNameW(Module().instance, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return;
+    std::wstring file(path, n);
+    file = file.substr(0, file.find_last_of(L"\\/") + 1) + kJobInfoHelpFile;
+    OpenHtmlHelp(page, file.c_str(), kHelpContents, 0);
 }
 
 std::unique_ptr<DialogState> NewState(Dialog&) {
@@ -698,6 +727,11 @@ const DialogSpec kJobOptionsPage = {
 }  // namespace
 
 INT_PTR CALLBACK JobOptionDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsJobInfoHelp(page, message, wParam, lParam)) {
+        if (HelpEnabled())
+            OpenJobInfoHelp(page);
+        return TRUE;
+    }
     return FrameMessage(page, message, wParam, lParam, kJobOptionsPage);
 }
 

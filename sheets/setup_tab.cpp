@@ -15,11 +15,15 @@
 #include "sheets/dialog_frame.h"
 #include "sheets/setting_selector.h"
 #include "sheets/dialog_kit.h"
+#include "sheets/dialogs/layout_options_dlg.h"
+#include "sheets/dialogs/paper_feed_dlg.h"
+#include "sheets/dialogs/paper_size_dlg.h"
 #include "sheets/preview_feed.h"
 #include "sheets/printer_picture.h"
 #include "sheets/settings_conflict.h"
 #include "sheets/sheet_model.h"
 #include "sheets/setup_lists.h"
+#include "sheets/sheet_ui.h"
 #include "sheets/tab_pages.h"
 
 namespace qelt {
@@ -34,6 +38,8 @@ enum SetupControl : int {
     kDuplexList = 131,
     kDuplexPicture = 132,
     kDuplexHelp = 133,
+    kPaperFeedButton = 117,
+    kLayoutOptionsButton = 122,
     kPrinterPicture = 150,
     kCoverCaption = 33,
 };
@@ -44,6 +50,7 @@ constexpr UINT kIdsCover = 4400;
 constexpr UINT kIdsPrintDirectly = 12900;
 constexpr UINT kIdsEnvelopeMediaPaper = 4121;
 constexpr UINT kIdsEnvelopeMediaMedia = 4122;
+constexpr DWORD kDuplexHelpTopic = 5033;
 constexpr int kFirstDuplexPicture = 120;
 
 // Texts, popup help and the controls a read-only sheet disables.
@@ -229,7 +236,9 @@ void OnPaperChange(HWND page, SheetContext* c) {
     if (id == c->currentRecord->dm.dmPaperSize)
         return;
     GuardEnvelopeMedia(page, c, id, kIdsEnvelopeMediaPaper);
-    // The custom size dialog is not part of the page yet: a custom size keeps the current size.
+    // A custom size asks for its size first; Cancel keeps the custom size it had.
+    if (id == kPaperCustom || id == kPaperFreeSize263 || id == kPaperFreeSize264)
+        RunCustomSizeDialog(page, c, id);
     ConflictSetting setting = CurrentCombination(c->model, *c->currentRecord);
     setting.paperIndex = PaperIndexForCheck(c->model, *c->currentRecord, id);
     if (Check(page, c, {kChangePaper, static_cast<uint16_t>(id)}, setting) == 1) {
@@ -358,6 +367,30 @@ bool MayRestore(Dialog& d, bool all) {
     return Check(d.window, c, {kChangePaper, static_cast<uint16_t>(paper)}, setting) == 1;
 }
 
+// The doors of the tab: the paper feed and layout options, and the help of two-sided printing. The paper
+// list follows the user paper store even when the paper feed options were cancelled.
+bool OnButton(HWND page, SheetContext* c, int id) {
+    switch (id) {
+        case kPaperFeedButton:
+            if (RunPaperFeedDialog(page, c) == IDOK)
+                Changed(page, SettingChange::kPaper);
+            FillSetup(page, c);
+            return true;
+        case kLayoutOptionsButton:
+            if (RunLayoutOptionsDialog(page, c) == IDOK) {
+                FillSetup(page, c);
+                Changed(page);
+            }
+            return true;
+        case kDuplexHelp:
+            if (HelpEnabled())
+                OpenHelpTopic(page, kDuplexHelpTopic);
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool IsCheckedList(int id) {
     return id == kPaperList || id == kSourceList || id == kMediaList || id == kLayoutList || id == kDuplexList;
 }
@@ -395,6 +428,8 @@ bool OnCommand(HWND page, SheetContext* c, WPARAM wParam, LPARAM lParam) {
         OnTrayClick(page, c, static_cast<int>(lParam));
         return true;
     }
+    if (code == BN_CLICKED && OnButton(page, c, id))
+        return true;
     if (!IsCheckedList(id))
         return false;
     if (code == CBN_SELCHANGE && BrowsingList(page, id)) {

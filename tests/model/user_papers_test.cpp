@@ -186,6 +186,113 @@ TEST_F(UserPapers, NewIdsAboveTheRangeReuseFreeIds) {
     EXPECT_EQ(NewUserPaperId(), 612);
 }
 
+UserPaper Paper(int id, const wchar_t* name, int width, int length, int freeSize = 0, int unit = 0) {
+    UserPaper p = {};
+    p.id = static_cast<int16_t>(id);
+    wcsncpy_s(p.name, std::size(p.name), name, _TRUNCATE);
+    p.width = static_cast<int16_t>(width);
+    p.length = static_cast<int16_t>(length);
+    p.freeSize = static_cast<int16_t>(freeSize);
+    p.unit = static_cast<int16_t>(unit);
+    return p;
+}
+
+TEST(UserPaperNumbering, NextIdFollowsTheHighestUntil611) {
+    struct Case {
+        std::vector<int> used;
+        int next;
+    } cases[] = {
+        {{}, 357},                     // the highest counts from 356
+        {{357, 358}, 359},
+        {{611}, 612},                  // 611 is not above the range yet
+        {{356, 357, 612}, 358},        // past it: the lowest free id from 356
+        {{357, 612}, 356},
+        {{300, 12}, 357},              // ids below the range do not count
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.used));
+        EXPECT_EQ(NextUserPaperId(c.used), c.next);
+    }
+}
+
+TEST(UserPaperRewritePlan, NumbersOrdersAndEmpties) {
+    struct Case {
+        const char* what;
+        std::vector<int> stored;
+        UserPaperEdits edits;
+        std::vector<int> entryIds;
+        std::vector<int> writtenIds;
+        std::vector<int> emptied;
+    } cases[] = {
+        {"two new entries take 612 and then the lowest free id",
+         {356, 611},
+         {{Paper(-1, L"A", 1000, 1500), Paper(-2, L"B", 1000, 1500)}, {}, {356, 611, -1, -2}},
+         {356, 611, 612, 357},
+         {612, 357},
+         {}},
+        {"the list order is kept, deleted ids are emptied and left out",
+         {357, 358, 359},
+         {{Paper(358, L"Changed", 1000, 1500)}, {357}, {359, 358}},
+         {359, 358},
+         {358},
+         {357}},
+        {"ids the dialog did not show stay behind the listed ones",
+         {357, 400, 358},
+         {{}, {}, {358, 357}},
+         {358, 357, 400},
+         {},
+         {}},
+        {"a deleted id that a new entry takes again is not emptied",
+         {356, 357, 700},
+         {{Paper(-1, L"New", 1000, 1500)}, {357}, {356, 700, -1}},
+         {356, 700, 357},
+         {357},
+         {}},
+        {"duplicate and unknown ids are written once",
+         {357, 357, 358},
+         {{}, {}, {357, 357, 999}},
+         {357, 358},
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserPaperRewrite plan = PlanUserPaperRewrite(c.stored, c.edits);
+        EXPECT_EQ(plan.entryIds, c.entryIds);
+        std::vector<int> written;
+        for (const UserPaper& p : plan.written)
+            written.push_back(p.id);
+        EXPECT_EQ(written, c.writtenIds);
+        EXPECT_EQ(plan.emptied, c.emptied);
+    }
+}
+
+TEST_F(UserPapers, RewriteWritesTheStoreAndReplacesTheCache) {
+    Load(
+        L"numDefine=3\r\nPaperEntry=357,358,611,\r\nUpdateNo=7\r\n"
+        L"Paper357=Photo,1000,1500,0,0\r\nPaper358=Long,1000,4000,1,1\r\nPaper611=Card,1000,1500,0,0\r\n");
+    const std::wstring ini = data.userIni();
+    UserPaperEdits edits;
+    edits.pending = {Paper(-1, L"Envelope C9", 1140, 1620, 1, 1), Paper(611, L"Card 2", 1050, 1480)};
+    edits.deleted = {357};
+    edits.order = {611, -1};  // 358 lies outside the dialog's limits and was not listed
+    ASSERT_TRUE(RewriteUserPaperStore(ini.c_str(), edits));
+    EXPECT_EQ(ReadProfileText(ini.c_str(), L"UserDefPaper", L"PaperEntry"), L"611,612,358,");
+    EXPECT_EQ(ReadProfileText(ini.c_str(), L"UserDefPaper", L"numDefine"), L"3");
+    EXPECT_EQ(ReadProfileText(ini.c_str(), L"UserDefPaper", L"UpdateNo"), L"8");
+    EXPECT_EQ(ReadProfileText(ini.c_str(), L"UserDefPaper", L"Paper357"), L"");
+    EXPECT_EQ(ReadProfileText(ini.c_str(), L"UserDefPaper", L"Paper612"), L"Envelope C9,1140,1620,1,1");
+    EXPECT_EQ(ReadProfileText(ini.c_str(), L"UserDefPaper", L"Paper611"), L"Card 2,1050,1480,0,0");
+    EXPECT_EQ(ReadProfileText(ini.c_str(), L"UserDefPaper", L"Paper358"), L"Long,1000,4000,1,1");
+    // The process cache follows at once.
+    EXPECT_EQ(Ids(), (std::vector<int16_t>{611, 612, 358}));
+    UserPaper p;
+    ASSERT_TRUE(FindUserPaper(612, &p));
+    EXPECT_STREQ(p.name, L"Envelope C9");
+    EXPECT_EQ(p.unit, 1);
+    EXPECT_EQ(ReadUserPaperFile(ini.c_str()).size(), 3u);
+}
+
 TEST_F(UserPapers, StoreWithoutCacheAnswersMinusOne) {
     ReleaseUserPaperCache();
     UserPaper p;

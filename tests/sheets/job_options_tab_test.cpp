@@ -11,10 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/help_seam.h"
 #include "resources/resource_modules.h"
 #include "sheets/job_options_values.h"
 #include "sheets/preview_feed.h"
 #include "sheets/sheet_context.h"
+#include "sheets/sheet_ui.h"
 #include "sheets/tab_pages.h"
 #include "tests/support/modal_script.h"
 #include "tests/sheets/conflict_fixture.h"
@@ -92,6 +94,39 @@ protected:
     test::PageHarness harness_;
     HWND page_ = nullptr;
 };
+
+struct HelpCall {
+    std::wstring file;
+    UINT command;
+    DWORD_PTR topic;
+};
+std::vector<HelpCall> g_help;
+HWND RecordHelp(HWND, const wchar_t* file, UINT command, DWORD_PTR data) {
+    g_help.push_back({file, command, data});
+    return nullptr;
+}
+
+// F1 on the job information button opens the job information help at its contents; on another
+// button the popup help of its topic.
+TEST_F(JobOptionsPage, HelpOnTheJobInformationButtonOpensItsHelpFile) {
+    g_help.clear();
+    SetHelpFunction(RecordHelp);
+    SetHelpEnabled(true);
+    SetSheetHelpFile(L"C:\\qelt.chm");
+    Open();
+    for (int id : {273, 272}) {
+        HELPINFO info = {sizeof info, HELPINFO_WINDOW, id, Item(id), 0, {}};
+        SendMessageW(page_, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    }
+    SetHelpFunction(nullptr);
+    SetSheetHelpFile(L"");
+    ASSERT_EQ(g_help.size(), 2u);
+    const std::wstring& file = g_help[0].file;
+    EXPECT_TRUE(file.size() > 13 && file.substr(file.size() - 13) == L"\\QLJOBWMK.CHM") << testing::PrintToString(file);
+    EXPECT_EQ(g_help[0].command, kHelpContents);
+    EXPECT_EQ(g_help[1].file, L"C:\\qelt.chm>popup");
+    EXPECT_EQ(g_help[1].topic, 5176u);
+}
 
 TEST_F(JobOptionsPage, NumbersOutOfRangeKeepThePageWithTheNumberError) {
     Open();
@@ -254,8 +289,12 @@ TEST_F(JobOptionsPage, DefaultsButtonRestoresTheTabsFieldsOnly) {
     record_.dm.dmScale = 250;
     record_.dm.dmOrientation = DMORIENT_LANDSCAPE;
     record_.dm.dmPaperSize = 8;  // another tab's field
+    record_.priv.dwAvailMemory = 8000;  // a figure of the second memory class
     Open();
     Click(20);
+    // The memory figure is recomputed for the restored quality, in its memory class.
+    const int32_t memory = record_.priv.dwAvailMemory;
+    EXPECT_TRUE(memory == 11408 - 160 || memory == 11408 - 320 || memory == 11408 - 480) << memory;
     EXPECT_EQ(record_.dm.dmCopies, 2);
     EXPECT_EQ(record_.dm.dmScale, 100);
     EXPECT_EQ(record_.priv.Expand, -1);

@@ -10,15 +10,18 @@
 
 #include "controls/control_classes.h"
 #include "model/paper_tables.h"
+#include "platform/help_seam.h"
 #include "resources/resource_lookup.h"
 #include "resources/resource_modules.h"
 #include "sheets/settings_groups.h"
 #include "sheets/setup_lists.h"
 #include "sheets/sheet_context.h"
+#include "sheets/sheet_ui.h"
 #include "sheets/tab_pages.h"
 #include "tests/sheets/conflict_fixture.h"
 #include "tests/sheets/dialog_answer.h"
 #include "host/harness/dib_capture.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/page_harness.h"
 #include "tests/support/paths.h"
 
@@ -142,16 +145,58 @@ TEST_F(SetupTabTest, ChoosingFourUpSetsTheLayoutFields) {
     EXPECT_EQ(Record().priv.wDriverSettingIndex, 1) << "the driver setting shows \"modified\"";
 }
 
-TEST_F(SetupTabTest, CustomPaperDisablesTheLayoutAndResetsNup) {
-    Open([](SettingsRecord& r) { ApplyLayoutItem(4, &r); });
-    EXPECT_TRUE(IsWindowEnabled(Combo(kLayoutList)));
-    Choose(kPaperList, 256);
-    EXPECT_EQ(Record().dm.dmPaperSize, 256);
-    EXPECT_EQ(Record().dm.dmPaperWidth, 2100);
-    EXPECT_TRUE(Record().dm.dmFields & DM_PAPERWIDTH);
-    EXPECT_FALSE(IsWindowEnabled(Combo(kLayoutList)));
-    EXPECT_EQ(Record().priv.dwNupPages, 1);
-    EXPECT_EQ(Record().priv.multipage, 0);
+// Choosing the custom size asks for its size: OK takes the size typed, Cancel keeps the custom
+// size the record had; either way the paper is the custom size.
+TEST_F(SetupTabTest, CustomPaperAsksForItsSizeAndDisablesTheLayout) {
+    struct Case {
+        int button;
+        int width;
+    } cases[] = {{IDOK, 1000}, {IDCANCEL, 2100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button == IDOK ? "OK" : "Cancel");
+        Open([](SettingsRecord& r) { ApplyLayoutItem(4, &r); });
+        EXPECT_TRUE(IsWindowEnabled(Combo(kLayoutList)));
+        bool asked = false;
+        {
+            test::ModalScript script({[&](HWND dialog) {
+                asked = GetDlgItem(dialog, 1911) != nullptr;
+                SetDlgItemTextW(dialog, 1911, L"100");
+                SetDlgItemTextW(dialog, 1913, L"200");
+                test::Press(dialog, c.button);
+            }});
+            Choose(kPaperList, 256);
+            EXPECT_TRUE(script.finished());
+        }
+        EXPECT_TRUE(asked) << "the custom size dialog opened";
+        EXPECT_EQ(Record().dm.dmPaperSize, 256);
+        EXPECT_EQ(Record().dm.dmPaperWidth, c.width);
+        EXPECT_EQ(Record().priv.wCustomWidth, c.width);
+        EXPECT_TRUE(Record().dm.dmFields & DM_PAPERWIDTH);
+        EXPECT_FALSE(IsWindowEnabled(Combo(kLayoutList)));
+        EXPECT_EQ(Record().priv.dwNupPages, 1);
+        EXPECT_EQ(Record().priv.multipage, 0);
+        harness_.Close();
+        ReleaseSheetContext(context_);
+        context_ = nullptr;
+    }
+}
+
+DWORD_PTR g_helpTopic = 0;
+HWND RecordHelpTopic(HWND, const wchar_t*, UINT command, DWORD_PTR topic) {
+    g_helpTopic = command == kHelpContext ? topic : 0;
+    return nullptr;
+}
+
+TEST_F(SetupTabTest, HelpButtonOpensTheTwoSidedPrintingTopic) {
+    g_helpTopic = 0;
+    SetHelpFunction(RecordHelpTopic);
+    SetHelpEnabled(true);
+    SetSheetHelpFile(L"C:\\qelt.chm");
+    Open();
+    SendMessageW(page_, WM_COMMAND, MAKEWPARAM(133, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page_, 133)));
+    SetHelpFunction(nullptr);
+    SetSheetHelpFile(L"");
+    EXPECT_EQ(g_helpTopic, 5033u);
 }
 
 TEST_F(SetupTabTest, ManualDuplexWithThreeCopiesAsksForOneCopy) {

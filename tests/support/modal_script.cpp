@@ -47,6 +47,18 @@ void Press(HWND dialog, int id) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
+void ChooseItem(HWND dialog, int id, LPARAM data) {
+    HWND list = GetDlgItem(dialog, id);
+    const int count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        if (SendMessageW(list, CB_GETITEMDATA, i, 0) == data) {
+            SendMessageW(list, CB_SETCURSEL, i, 0);
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+            return;
+        }
+    ADD_FAILURE() << "no entry " << data << " in list " << id;
+}
+
 ModalScript::ModalScript(std::vector<Step> steps) : steps_(std::move(steps)) {
     g_script = this;
     timer_ = SetTimer(nullptr, 0, 20, Tick);

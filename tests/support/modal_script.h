@@ -44,4 +44,8 @@ void TypeChars(HWND edit, const std::wstring& text);
 // Presses a button of a dialog by id.
 void Press(HWND dialog, int id);
 
+// Selects the entry of a drop-down list with this item data and tells the dialog, as a user's
+// choice would; a test failure when the list has no such entry.
+void ChooseItem(HWND dialog, int id, LPARAM data);
+
 }  // namespace qelt::test
