@@ -77,9 +77,19 @@ HostResult RunHost(const std::vector<std::wstring>& args) {
         si.hStdOutput = out.get();
         si.hStdError = err.get();
         PROCESS_INFORMATION pi = {};
-        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
-                            &pi)) {
-            ADD_FAILURE() << "cannot start " << Narrow(program) << ", error " << GetLastError();
+        // Wine now and then refuses a process start under load (error 1359) and takes the next one.
+        DWORD startError = 0;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
+                               &pi)) {
+                startError = 0;
+                break;
+            }
+            startError = GetLastError();
+            Sleep(250);
+        }
+        if (startError) {
+            ADD_FAILURE() << "cannot start " << Narrow(program) << ", error " << startError;
             return result;
         }
         UniqueHandle process(pi.hProcess);
