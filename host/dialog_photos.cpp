@@ -8,6 +8,7 @@
 
 #include "host/cli.h"
 #include "host/harness/dib_capture.h"
+#include "host/harness/sheet_host.h"
 
 namespace qelt::host {
 namespace {
@@ -29,28 +30,6 @@ constexpr Door kDoors[] = {
 };
 constexpr int kPaperList = 112;
 
-struct Search {
-    int mark;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindByMark(HWND window, LPARAM param) {
-    auto* s = reinterpret_cast<Search*>(param);
-    if (IsWindowVisible(window) && GetDlgItem(window, s->mark)) {
-        s->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND WaitForDialog(DWORD thread, int mark) {
-    Search s{mark};
-    for (int i = 0; i < 100 && !s.found; ++i) {
-        Sleep(50);
-        EnumThreadWindows(thread, FindByMark, reinterpret_cast<LPARAM>(&s));
-    }
-    return s.found;
-}
 
 bool Save(HWND dialog, const std::wstring& folder, const std::wstring& name) {
     Sleep(200);  // let it paint
@@ -94,7 +73,7 @@ int PhotographSubDialogs(HWND frame, DWORD sheetThread, const std::wstring& fold
         if (!page)
             continue;
         OpenDoor(page, door.button);
-        HWND dialog = WaitForDialog(sheetThread, door.mark);
+        HWND dialog = test::WaitForDialogWith(sheetThread, door.mark);
         if (!dialog) {
             OutLine(std::wstring(L"no dialog for ") + door.name);
             continue;
@@ -103,7 +82,7 @@ int PhotographSubDialogs(HWND frame, DWORD sheetThread, const std::wstring& fold
         if (door.inner) {
             PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(door.inner, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, door.inner)));
-            if (HWND inner = WaitForDialog(sheetThread, door.innerMark)) {
+            if (HWND inner = test::WaitForDialogWith(sheetThread, door.innerMark)) {
                 saved += Save(inner, folder, std::wstring(door.name) + L"-inner");
                 CloseAndWait(inner);
             }

@@ -109,26 +109,7 @@ private:
         Dismiss(dialog);
     }
 
-    // A shown window of the sheet's thread that has a control of this id; null after 5 s.
-    HWND WaitForDialogWith(int control) const {
-        struct Search {
-            int control;
-            HWND found;
-        } search = {control, nullptr};
-        for (int i = 0; i < 100 && !search.found; ++i) {
-            Sleep(50);
-            EnumThreadWindows(
-                sheetThread_,
-                [](HWND w, LPARAM p) -> BOOL {
-                    auto* s = reinterpret_cast<Search*>(p);
-                    if (IsWindowVisible(w) && GetDlgItem(w, s->control))
-                        s->found = w;
-                    return s->found == nullptr;
-                },
-                reinterpret_cast<LPARAM>(&search));
-        }
-        return search.found;
-    }
+    HWND WaitForDialogWith(int control) const { return test::WaitForDialogWith(sheetThread_, control); }
 
     void Save(HWND window, const wchar_t* name) {
         Sleep(300);  // let the dialog paint

@@ -352,7 +352,7 @@ bool Command(Dialog& d, int id, int code, LPARAM) {
     return true;
 }
 
-const DialogSpec kDevicePage = {
+const DialogDescription kDevicePage = {
     .kind = DialogKind::kPage,
     .templateId = 400,
     .topic = kPageTopic,

@@ -47,15 +47,15 @@ uint32_t MeasureOf(const Dialog& d) {
     return d.context ? d.context->measureSystem : 0;
 }
 
-const ControlRow* RowOf(const DialogSpec& spec, int control) {
-    for (const ControlRow& row : spec.controls)
+const ControlRow* RowOf(const DialogDescription& description, int control) {
+    for (const ControlRow& row : description.controls)
         if (row.control == control)
             return &row;
     return nullptr;
 }
 
-DWORD HelpTopicOfControl(const DialogSpec& spec, int control) {
-    for (const ControlRow& row : spec.controls)
+DWORD HelpTopicOfControl(const DialogDescription& description, int control) {
+    for (const ControlRow& row : description.controls)
         if (row.control == control && row.help)
             return row.help;
     return 0;
@@ -67,12 +67,12 @@ BOOL CALLBACK SetFontOnChild(HWND child, LPARAM font) {
 }
 
 void SetTexts(const Dialog& d) {
-    if (d.spec->title && !d.isPage) {
+    if (d.description->title && !d.isPage) {
         wchar_t title[256] = {};
-        LoadLanguageString(d.strings, d.spec->title, title, static_cast<int>(std::size(title)));
+        LoadLanguageString(d.strings, d.description->title, title, static_cast<int>(std::size(title)));
         SetWindowTextW(d.window, title);
     }
-    for (const ControlRow& row : d.spec->controls) {
+    for (const ControlRow& row : d.description->controls) {
         HWND control = row.text ? GetDlgItem(d.window, row.control) : nullptr;
         if (!control)
             continue;
@@ -168,7 +168,7 @@ void ShowBound(const Dialog& d, const ControlRow& row) {
 void DisableReadOnly(const Dialog& d) {
     if (!d.context || d.context->canEdit)
         return;
-    for (const ControlRow& row : d.spec->controls)
+    for (const ControlRow& row : d.description->controls)
         if (row.editable)
             if (HWND control = GetDlgItem(d.window, row.control))
                 EnableWindow(control, FALSE);
@@ -207,8 +207,8 @@ void StartDialog(FrameWindow* fw) {
     }
     SetTexts(d);
     if (d.isPage) {
-        if (!HelpEnabled() && d.spec->helpButton)
-            if (HWND help = GetDlgItem(d.window, d.spec->helpButton)) {
+        if (!HelpEnabled() && d.description->helpButton)
+            if (HWND help = GetDlgItem(d.window, d.description->helpButton)) {
                 ShowWindow(help, SW_HIDE);
                 EnableWindow(help, FALSE);
             }
@@ -218,28 +218,28 @@ void StartDialog(FrameWindow* fw) {
         }
     } else {
         ApplyHelpSwitch(d.window);
-        if (d.record && !(d.spec->flags & kModalNoSnapshot))
+        if (d.record && !(d.description->flags & kModalNoSnapshot))
             fw->snapshot = std::make_unique<SettingsRecord>(*d.record);
     }
-    for (const ControlRow& row : d.spec->controls)
+    for (const ControlRow& row : d.description->controls)
         if (row.bind.arrows)
             PrepareArrows(d.window, row.bind.arrows);
-    if (d.spec->newState)
-        d.state = d.spec->newState(d);
-    if (d.spec->init)
-        d.spec->init(d);
+    if (d.description->newState)
+        d.state = d.description->newState(d);
+    if (d.description->init)
+        d.description->init(d);
     // A page fills when it becomes active; a modal dialog now.
     if (!d.isPage)
         Refill(d);
 }
 
 // Creates the frame's state of a dialog from the WM_INITDIALOG parameter.
-FrameWindow* OpenFrame(HWND window, LPARAM lParam, const DialogSpec& spec) {
+FrameWindow* OpenFrame(HWND window, LPARAM lParam, const DialogDescription& description) {
     auto fw = std::make_unique<FrameWindow>();
     Dialog& d = fw->d;
     d.window = window;
-    d.spec = &spec;
-    d.isPage = spec.kind == DialogKind::kPage;
+    d.description = &description;
+    d.isPage = description.kind == DialogKind::kPage;
     if (d.isPage) {
         const auto* sheetPage = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
         d.context = sheetPage ? reinterpret_cast<SheetContext*>(sheetPage->lParam) : nullptr;
@@ -317,7 +317,7 @@ bool StoreBoundChoice(FrameWindow* fw, const ControlRow& row, int code) {
         return false;
     }
     WriteField(d.record, b.field, now);
-    for (const ControlRow& other : d.spec->controls)
+    for (const ControlRow& other : d.description->controls)
         if (other.bind.kind != Bind::kNone && other.bind.field.offset == b.field.offset)
             ShowBound(d, other);
     return true;
@@ -334,14 +334,14 @@ void OnBoundEdit(FrameWindow* fw, const ControlRow& row) {
 }
 
 void RestoreDefaults(Dialog& d, bool all) {
-    if (!d.context || (!all && d.spec->group == SettingsGroup::kNone))
+    if (!d.context || (!all && d.description->group == SettingsGroup::kNone))
         return;
-    if (d.spec->mayRestore && !d.spec->mayRestore(d, all))
+    if (d.description->mayRestore && !d.description->mayRestore(d, all))
         return;
     if (all)
         RestoreAllDefaults(d.context);
     else
-        RestoreGroup(d.context, d.spec->group, kFromUserDefaults);
+        RestoreGroup(d.context, d.description->group, kFromUserDefaults);
     Refill(d);
     Changed(d, SettingChange::kRestore);
 }
@@ -349,15 +349,15 @@ void RestoreDefaults(Dialog& d, bool all) {
 void EndModal(FrameWindow* fw, bool ok) {
     Dialog& d = fw->d;
     if (ok) {
-        if (!StoreBoundNumbers(d) || (d.spec->accept && !d.spec->accept(d)))
+        if (!StoreBoundNumbers(d) || (d.description->accept && !d.description->accept(d)))
             return;
     } else {
         if (fw->snapshot && d.record)
             *d.record = *fw->snapshot;
         if (fw->launch)
             fw->launch->changed = false;
-        if (d.spec->cancel)
-            d.spec->cancel(d);
+        if (d.description->cancel)
+            d.description->cancel(d);
     }
     EndDialog(d.window, ok ? IDOK : IDCANCEL);
 }
@@ -368,21 +368,21 @@ bool OnCommand(FrameWindow* fw, WPARAM wParam, LPARAM lParam) {
     const int code = HIWORD(wParam);
     if (fw->filling)
         return true;
-    const ControlRow* row = RowOf(*d.spec, id);
+    const ControlRow* row = RowOf(*d.description, id);
     if (row && row->bind.kind != Bind::kNone && d.record) {
         if (row->bind.kind == Bind::kNumber || row->bind.kind == Bind::kLength) {
             if (code == EN_CHANGE)
                 OnBoundEdit(fw, *row);
         } else if (StoreBoundChoice(fw, *row, code)) {
-            if (d.spec->command)
-                d.spec->command(d, id, code, lParam);
+            if (d.description->command)
+                d.description->command(d, id, code, lParam);
             Changed(d, (row->bind.flags & kBindPaper) ? SettingChange::kPaper : SettingChange::kSetting);
             return true;
         }
     }
-    if (d.spec->command && d.spec->command(d, id, code, lParam))
+    if (d.description->command && d.description->command(d, id, code, lParam))
         return true;
-    const SettingSelectorHooks* selector = d.isPage && d.context ? d.spec->selector : nullptr;
+    const SettingSelectorHooks* selector = d.isPage && d.context ? d.description->selector : nullptr;
     if (selector && id == kSettingList) {
         if (code == CBN_SELCHANGE && selector->select(d.window, d.context)) {
             fw->keepSettingList = true;
@@ -411,7 +411,7 @@ bool OnCommand(FrameWindow* fw, WPARAM wParam, LPARAM lParam) {
             return true;
         case kHelpButton:
             if (HelpEnabled())
-                OpenHelpTopic(d.window, d.spec->topic);
+                OpenHelpTopic(d.window, d.description->topic);
             return true;
         case IDOK:
         case IDCANCEL:
@@ -441,7 +441,7 @@ bool OnCommand(FrameWindow* fw, WPARAM wParam, LPARAM lParam) {
 bool OnNotify(FrameWindow* fw, const NMHDR* nm, INT_PTR* result) {
     Dialog& d = fw->d;
     if (nm->code == UDN_DELTAPOS) {
-        for (const ControlRow& row : d.spec->controls)
+        for (const ControlRow& row : d.description->controls)
             if (row.bind.arrows && row.bind.arrows == static_cast<int>(nm->idFrom))
                 NoteArrowClick(&fw->arrows, d.window, nm, row.control);
         return false;
@@ -460,7 +460,7 @@ bool OnNotify(FrameWindow* fw, const NMHDR* nm, INT_PTR* result) {
             return answer(0);
         case PSN_HELP:
             if (HelpEnabled())
-                OpenHelpTopic(d.window, d.spec->topic);
+                OpenHelpTopic(d.window, d.description->topic);
             return answer(0);
         case PSN_RESET:
             c->sheetFlags &= ~kSheetAccepted;
@@ -472,8 +472,8 @@ bool OnNotify(FrameWindow* fw, const NMHDR* nm, INT_PTR* result) {
             DeleteLinkFont();
             return answer(PSNRET_NOERROR);
         case PSN_KILLACTIVE: {
-            const bool keep = !StoreBoundNumbers(d) || (d.spec->accept && !d.spec->accept(d));
-            if ((d.spec->flags & kDropLinkFontOnLeave) && !keep)
+            const bool keep = !StoreBoundNumbers(d) || (d.description->accept && !d.description->accept(d));
+            if ((d.description->flags & kDropLinkFontOnLeave) && !keep)
                 DeleteLinkFont();
             return answer(keep ? TRUE : FALSE);
         }
@@ -485,7 +485,7 @@ bool OnNotify(FrameWindow* fw, const NMHDR* nm, INT_PTR* result) {
 bool OnArrows(FrameWindow* fw, HWND arrows, int code, int position) {
     Dialog& d = fw->d;
     const int id = GetDlgCtrlID(arrows);
-    for (const ControlRow& row : d.spec->controls) {
+    for (const ControlRow& row : d.description->controls) {
         if (!row.bind.arrows || row.bind.arrows != id)
             continue;
         StepEditByArrows(&fw->arrows, d.window, arrows, row.control, row.bind.minimum, row.bind.maximum, code, position,
@@ -566,8 +566,8 @@ void Changed(Dialog& d, SettingChange kind) {
     if (!d.context || !d.context->currentRecord)
         return;
     const SettingsRecord& r = *d.context->currentRecord;
-    if (d.spec->selector && ChangeMarksSetting(r, kind))
-        d.spec->selector->markModified(d.window, d.context);
+    if (d.description->selector && ChangeMarksSetting(r, kind))
+        d.description->selector->markModified(d.window, d.context);
 }
 
 void Changed(HWND window, SettingChange kind) {
@@ -582,15 +582,15 @@ void Refill(Dialog& d) {
     if (d.isPage && d.context)
         d.record = d.context->currentRecord;
     fw->filling = true;
-    if (d.spec->fill)
-        d.spec->fill(d);
+    if (d.description->fill)
+        d.description->fill(d);
     if (d.record)
-        for (const ControlRow& row : d.spec->controls)
+        for (const ControlRow& row : d.description->controls)
             if (row.bind.kind != Bind::kNone)
                 ShowBound(d, row);
     if (d.isPage && d.context) {
-        if (d.spec->selector && !fw->keepSettingList)
-            d.spec->selector->fill(d.window, d.context, (d.spec->flags & kVerifySetting) != 0);
+        if (d.description->selector && !fw->keepSettingList)
+            d.description->selector->fill(d.window, d.context, (d.description->flags & kVerifySetting) != 0);
         FillLinkLine(d);
     }
     DisableReadOnly(d);
@@ -600,7 +600,7 @@ void Refill(Dialog& d) {
 bool StoreBoundNumbers(Dialog& d) {
     if (!d.record)
         return true;
-    for (const ControlRow& row : d.spec->controls) {
+    for (const ControlRow& row : d.description->controls) {
         if (row.bind.kind != Bind::kNumber && row.bind.kind != Bind::kLength)
             continue;
         if (!GetDlgItem(d.window, row.control))
@@ -615,9 +615,9 @@ bool StoreBoundNumbers(Dialog& d) {
     return true;
 }
 
-INT_PTR FrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const DialogSpec& spec) {
+INT_PTR FrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const DialogDescription& description) {
     if (message == WM_INITDIALOG) {
-        FrameWindow* fw = OpenFrame(window, lParam, spec);
+        FrameWindow* fw = OpenFrame(window, lParam, description);
         if (!fw)
             return FALSE;
         StartDialog(fw);
@@ -652,14 +652,14 @@ INT_PTR FrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, co
             if (HelpEnabled()) {
                 const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
                 if (info->iContextType == HELPINFO_WINDOW)
-                    OpenPopupHelpTopic(HelpTopicOfControl(spec, info->iCtrlId));
+                    OpenPopupHelpTopic(HelpTopicOfControl(description, info->iCtrlId));
             }
             return TRUE;
         case WM_CONTEXTMENU: {
             HWND under = reinterpret_cast<HWND>(wParam);
             const int id = GetDlgCtrlID(under);
             if (HelpEnabled() && id != kLogo && under != window)
-                OpenPopupHelpTopic(HelpTopicOfControl(spec, id));
+                OpenPopupHelpTopic(HelpTopicOfControl(description, id));
             return TRUE;
         }
         case WM_SETCURSOR:
@@ -677,15 +677,15 @@ INT_PTR FrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, co
         default:
             break;
     }
-    if (spec.message && spec.message(d, message, wParam, lParam, &result))
+    if (description.message && description.message(d, message, wParam, lParam, &result))
         return result;
     return FALSE;
 }
 
-INT_PTR RunFrameDialog(HWND owner, const DialogSpec& spec, DLGPROC proc, const DialogOpen& open) {
+INT_PTR RunFrameDialog(HWND owner, const DialogDescription& description, DLGPROC proc, const DialogOpen& open) {
     Launch launch{open};
     HMODULE dialogs = open.dialogs ? open.dialogs : (open.context ? open.context->dialogModule : nullptr);
-    INT_PTR result = DialogFromModule(dialogs, spec.templateId, owner, proc, reinterpret_cast<LPARAM>(&launch));
+    INT_PTR result = DialogFromModule(dialogs, description.templateId, owner, proc, reinterpret_cast<LPARAM>(&launch));
     if (result != IDOK)
         return IDCANCEL;
     if (launch.changed)

@@ -1,5 +1,5 @@
 // The one frame of every property-sheet page and modal dialog of the driver. A dialog is data: a
-// DialogSpec with its template, title, help topic, one table of controls (label text, popup
+// DialogDescription with its template, title, help topic, one table of controls (label text, popup
 // help, editable on a read-only sheet, optional binding to a record field), the settings group
 // of its Defaults button and a few small handlers. Its procedure hands every message to
 // FrameMessage, which serves the start (context slot, fonts, texts, help switch, read-only
@@ -89,18 +89,18 @@ struct ControlRow {
     Binding bind = {};
 };
 
-// What a dialog keeps between messages: one object per open dialog, made by DialogSpec::newState
+// What a dialog keeps between messages: one object per open dialog, made by DialogDescription::newState
 // and freed with the window.
 struct DialogState {
     virtual ~DialogState() = default;
 };
 
-struct DialogSpec;
+struct DialogDescription;
 
 // What every handler works on.
 struct Dialog {
     HWND window = nullptr;
-    const DialogSpec* spec = nullptr;
+    const DialogDescription* description = nullptr;
     SheetContext* context = nullptr;   // null for a dialog opened without a sheet
     SettingsRecord* record = nullptr;  // the record the bound controls edit; may be null
     HMODULE strings = nullptr;
@@ -135,7 +135,7 @@ struct SettingSelectorHooks {
     void (*markModified)(HWND page, SheetContext* context);
 };
 
-struct DialogSpec {
+struct DialogDescription {
     DialogKind kind = DialogKind::kPage;
     int templateId = 0;
     UINT title = 0;      // modal: the window title string; 0 keeps the template's
@@ -164,7 +164,7 @@ struct DialogSpec {
 //   INT_PTR CALLBACK WatermarkDlg(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 //       return FrameMessage(w, m, wp, lp, kWatermarkDialog);
 //   }
-INT_PTR FrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const DialogSpec& spec);
+INT_PTR FrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const DialogDescription& description);
 
 // How a modal dialog is opened: over the context's records and modules unless stated.
 struct DialogOpen {
@@ -177,7 +177,7 @@ struct DialogOpen {
 // Runs a modal dialog of the dialog module (Part of the frame: template lookup by language).
 // IDOK or IDCANCEL; IDCANCEL as well when the template is missing. A dialog that reported a change
 // and closed with OK tells its owner page.
-INT_PTR RunFrameDialog(HWND owner, const DialogSpec& spec, DLGPROC proc, const DialogOpen& open);
+INT_PTR RunFrameDialog(HWND owner, const DialogDescription& description, DLGPROC proc, const DialogOpen& open);
 
 // The dialog of a frame window; null for other windows.
 Dialog* DialogOf(HWND window);

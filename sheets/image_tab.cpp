@@ -529,7 +529,7 @@ void OnInit(Dialog& d) {
     SendDlgItemMessageW(d.window, kSample, kBmpSetLatched, 1, 0);
 }
 
-const DialogSpec kImagePage = {
+const DialogDescription kImagePage = {
     .kind = DialogKind::kPage,
     .templateId = 301,
     .topic = 5283,

@@ -709,7 +709,7 @@ bool Command(Dialog& d, int id, int code, LPARAM) {
     return d.context && d.record && OnCommand(d.window, d.context, id, code);
 }
 
-const DialogSpec kJobOptionsPage = {
+const DialogDescription kJobOptionsPage = {
     .kind = DialogKind::kPage,
     .templateId = 200,
     .topic = 5173,

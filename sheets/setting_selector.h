@@ -39,7 +39,7 @@ void MarkModified(HWND page, SheetContext* context);
 // for the defaults and a setting saved with its paper group).
 bool SettingDiffers(const SheetContext& context);
 
-// The selector as the frame serves it on a page (DialogSpec::selector).
+// The selector as the frame serves it on a page (DialogDescription::selector).
 extern const SettingSelectorHooks kDriverSettingSelector;
 
 }  // namespace qelt

@@ -494,7 +494,7 @@ bool Accept(Dialog& d) {
     return true;
 }
 
-const DialogSpec kSetupPage = {
+const DialogDescription kSetupPage = {
     .kind = DialogKind::kPage,
     .templateId = 100,
     .topic = 5029,

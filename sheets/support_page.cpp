@@ -109,7 +109,7 @@ bool Message(Dialog& d, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* res
     }
 }
 
-const DialogSpec kSupportPage = {
+const DialogDescription kSupportPage = {
     .kind = DialogKind::kPage,
     .templateId = kSupportTemplate,
     .topic = kSupportTopic,

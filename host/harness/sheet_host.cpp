@@ -151,6 +151,26 @@ HWND FindSheetFrame(DWORD threadId) {
     return frame;
 }
 
+HWND WaitForDialogWith(DWORD threadId, int control) {
+    struct Search {
+        int control;
+        HWND found;
+    } search = {control, nullptr};
+    for (int tries = 0; tries < 100 && !search.found; ++tries) {
+        Sleep(50);
+        EnumThreadWindows(
+            threadId,
+            [](HWND w, LPARAM p) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(p);
+                if (IsWindowVisible(w) && GetDlgItem(w, s->control))
+                    s->found = w;
+                return s->found == nullptr;
+            },
+            reinterpret_cast<LPARAM>(&search));
+    }
+    return search.found;
+}
+
 void PumpMessages(DWORD ms) {
     const DWORD start = GetTickCount();
     MSG msg;

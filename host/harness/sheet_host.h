@@ -69,6 +69,10 @@ private:
 // thread; null when there is none.
 HWND FindSheetFrame(DWORD threadId);
 
+// A visible window of a thread that has a control of this id (a dialog known by a control of its
+// own), waited for up to 5 s; null when none shows.
+HWND WaitForDialogWith(DWORD threadId, int control);
+
 // The title of a tab of a property-sheet frame.
 std::wstring TabTitle(HWND frame, int index);
 

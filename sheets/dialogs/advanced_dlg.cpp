@@ -364,7 +364,7 @@ bool Accept(Dialog& d) {
     return true;
 }
 
-const DialogSpec kAdvancedDialog = {
+const DialogDescription kAdvancedDialog = {
     .kind = DialogKind::kModal,
     .templateId = 1201,
     .title = kIdsTitle,

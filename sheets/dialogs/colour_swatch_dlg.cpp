@@ -116,7 +116,7 @@ std::unique_ptr<DialogState> NewState(Dialog&) {
 }
 
 // The dialog changes nothing in the record: Cancel has nothing to put back.
-const DialogSpec kSwatchDialog = {
+const DialogDescription kSwatchDialog = {
     .kind = DialogKind::kModal,
     .templateId = kTemplate,
     .title = kTitle,

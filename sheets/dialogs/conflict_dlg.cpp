@@ -113,7 +113,7 @@ void Init(Dialog& d) {
     AddRows(list, *request.rows);
 }
 
-const DialogSpec kConflictDialog = {
+const DialogDescription kConflictDialog = {
     .kind = DialogKind::kModal,
     .templateId = kConflictDialogId,
     .title = kWarningCaptionString,

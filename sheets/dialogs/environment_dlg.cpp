@@ -91,7 +91,7 @@ bool Command(Dialog& d, int id, int code, LPARAM) {
     return true;
 }
 
-const DialogSpec kEnvironmentDialog = {
+const DialogDescription kEnvironmentDialog = {
     .kind = DialogKind::kModal,
     .templateId = kEnvironmentDialogId,
     .title = kTitleString,

@@ -259,7 +259,7 @@ const ControlRow kControls[] = {
     {kHelpButton, 2209},
 };
 
-const DialogSpec kFontDialog = {
+const DialogDescription kFontDialog = {
     .kind = DialogKind::kModal,
     .templateId = 1600,
     .title = 2008,

@@ -181,7 +181,7 @@ bool Accept(Dialog& d) {
     return true;
 }
 
-constexpr DialogSpec JobTypeSpec(int templateId) {
+constexpr DialogDescription JobTypeDescription(int templateId) {
     return {
         .kind = DialogKind::kModal,
         .templateId = templateId,
@@ -194,8 +194,8 @@ constexpr DialogSpec JobTypeSpec(int templateId) {
         .accept = Accept,
     };
 }
-const DialogSpec kJobTypeDialog = JobTypeSpec(kTabTemplate);
-const DialogSpec kPrintTimeJobTypeDialog = JobTypeSpec(kPrintTimeTemplate);
+const DialogDescription kJobTypeDialog = JobTypeDescription(kTabTemplate);
+const DialogDescription kPrintTimeJobTypeDialog = JobTypeDescription(kPrintTimeTemplate);
 
 INT_PTR CALLBACK PrintTimeJobTypeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return FrameMessage(dialog, message, wParam, lParam, kPrintTimeJobTypeDialog);

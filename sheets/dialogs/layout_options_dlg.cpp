@@ -526,7 +526,7 @@ bool Accept(Dialog& d) {
     return true;
 }
 
-const DialogSpec kLayoutOptionsDialog = {
+const DialogDescription kLayoutOptionsDialog = {
     .kind = DialogKind::kModal,
     .templateId = 700,
     .topic = 5080,
@@ -586,7 +586,7 @@ const ControlRow kCustomPosterControls[] = {
     {812, 10604, 5340}, {813, 10605, 5340}, {IDOK, 2210},       {IDCANCEL, 2211}, {50, 2209},
 };
 
-const DialogSpec kCustomPosterDialog = {
+const DialogDescription kCustomPosterDialog = {
     .kind = DialogKind::kModal,
     .templateId = 800,
     .title = 10600,

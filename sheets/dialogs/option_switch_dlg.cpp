@@ -19,7 +19,7 @@ void Init(Dialog& d) {
     SetPicture(d.window, kSwitchPicture, d.dialogs, kSwitchBitmap);
 }
 
-const DialogSpec kSwitchDialog = {
+const DialogDescription kSwitchDialog = {
     .kind = DialogKind::kModal,
     .templateId = kSwitchDialogId,
     .title = kTitleString,

@@ -403,7 +403,7 @@ const ControlRow kDefineControls[] = {
     {kHelpButton, 2209},
 };
 
-const DialogSpec kDefineDialog = {
+const DialogDescription kDefineDialog = {
     .kind = DialogKind::kModal,
     .templateId = 1400,
     .title = 8609,
@@ -577,7 +577,7 @@ const ControlRow kOverlayControls[] = {
     {kHelpButton, 2209},
 };
 
-const DialogSpec kOverlayDialog = {
+const DialogDescription kOverlayDialog = {
     .kind = DialogKind::kModal,
     .templateId = 1300,
     .title = 2010,

@@ -272,7 +272,7 @@ void Cancel(Dialog& d) {
     ApplyDuplexRule(d);
 }
 
-const DialogSpec kPaperFeedDialog = {
+const DialogDescription kPaperFeedDialog = {
     .kind = DialogKind::kModal,
     .templateId = 600,
     .title = 9701,

@@ -226,7 +226,7 @@ const ControlRow kFreeSizeControls[] = {
 };
 
 // The two templates share the dialog; only 1901 has the paper kind.
-constexpr DialogSpec FreeSizeSpec(int templateId) {
+constexpr DialogDescription FreeSizeDescription(int templateId) {
     return {
         .kind = DialogKind::kModal,
         .templateId = templateId,
@@ -238,8 +238,8 @@ constexpr DialogSpec FreeSizeSpec(int templateId) {
         .accept = AcceptFreeSize,
     };
 }
-const DialogSpec kFreeSizeDialog = FreeSizeSpec(kCustomTemplate);
-const DialogSpec kFreeSizeKindDialog = FreeSizeSpec(kCustomKindTemplate);
+const DialogDescription kFreeSizeDialog = FreeSizeDescription(kCustomTemplate);
+const DialogDescription kFreeSizeKindDialog = FreeSizeDescription(kCustomKindTemplate);
 
 bool ModelHasPaper(const ModelEntry& model, int id) {
     return PaperIndexOfId(model, id, false) >= 0;
@@ -558,7 +558,7 @@ const ControlRow kUserPaperControls[] = {
     {2050, 1973}, {2051, 1974}, {2052, 1975}, {IDOK, 2210}, {IDCANCEL, 2211}, {50, 2209},
 };
 
-const DialogSpec kUserPaperDialog = {
+const DialogDescription kUserPaperDialog = {
     .kind = DialogKind::kModal,
     .templateId = 2000,
     .title = kIdsUserPaperTitle,
@@ -646,7 +646,7 @@ const ControlRow kGridControls[] = {
     {2777, 2777}, {2780, 2780}, {2784, 2784}, {2786, 2786}, {IDOK, 2210}, {IDCANCEL, 2211}, {50, 2209},
 };
 
-const DialogSpec kGridDialog = {
+const DialogDescription kGridDialog = {
     .kind = DialogKind::kModal,
     .templateId = 2776,
     .title = 2770,
@@ -702,5 +702,5 @@ INT_PTR CALLBACK DialogDm_FreeSize(HWND window, UINT message, WPARAM wParam, LPA
         return FrameMessage(window, message, wParam, lParam,
                             GetDlgItem(window, 1941) ? kFreeSizeKindDialog : kFreeSizeDialog);
     Dialog* d = DialogOf(window);
-    return d ? FrameMessage(window, message, wParam, lParam, *d->spec) : FALSE;
+    return d ? FrameMessage(window, message, wParam, lParam, *d->description) : FALSE;
 }

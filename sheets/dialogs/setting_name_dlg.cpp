@@ -42,7 +42,7 @@ bool Accept(Dialog& d) {
     return true;
 }
 
-const DialogSpec kSettingNameDialog = {
+const DialogDescription kSettingNameDialog = {
     .kind = DialogKind::kModal,
     .templateId = 2100,
     .title = 10304,

@@ -233,7 +233,7 @@ bool Message(Dialog& d, UINT message, WPARAM, LPARAM, INT_PTR* result) {
     return true;
 }
 
-const DialogSpec kWatermarkDialog = {
+const DialogDescription kWatermarkDialog = {
     .kind = DialogKind::kModal,
     .templateId = 901,
     .title = kTitle,

@@ -453,7 +453,7 @@ bool Accept(Dialog& d) {
     return true;
 }
 
-const DialogSpec kEditor = {
+const DialogDescription kEditor = {
     .kind = DialogKind::kModal,
     .templateId = 1000,
     .title = kTitle,

@@ -59,7 +59,7 @@ inline void FillFixture(Dialog& d) {
     FillStringList(d.window, kTray, d.strings, kTrays, 0);
 }
 
-inline const DialogSpec kFixturePage = {
+inline const DialogDescription kFixturePage = {
     .kind = DialogKind::kPage,
     .templateId = 900,
     .topic = 5173,
@@ -69,7 +69,7 @@ inline const DialogSpec kFixturePage = {
     .fill = FillFixture,
 };
 
-inline const DialogSpec kFixtureDialog = {
+inline const DialogDescription kFixtureDialog = {
     .kind = DialogKind::kModal,
     .templateId = 901,
     .title = 3804,

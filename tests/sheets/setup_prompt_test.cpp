@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/harness/dib_capture.h"
+#include "host/harness/sheet_host.h"
 #include "host/harness/sheet_driver.h"
 #include "model/settings_record.h"
 #include "tests/support/driver_installer.h"
@@ -103,26 +104,6 @@ SettingsRecord PromptWithUser(const wchar_t* printerName, std::function<void(HWN
     return record;
 }
 
-// A dialog of the sheet's thread that has a control of this id; null after 5 s.
-HWND WaitForDialogWith(DWORD thread, int control) {
-    struct Search {
-        int control;
-        HWND found;
-    } search = {control, nullptr};
-    for (int tries = 0; tries < 100 && !search.found; ++tries) {
-        Sleep(50);
-        EnumThreadWindows(
-            thread,
-            [](HWND w, LPARAM p) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(p);
-                if (IsWindowVisible(w) && GetDlgItem(w, s->control))
-                    s->found = w;
-                return s->found == nullptr;
-            },
-            reinterpret_cast<LPARAM>(&search));
-    }
-    return search.found;
-}
 
 // Presses a button of a dialog of the sheet's thread and waits until the dialog has closed.
 void PressAndWait(HWND dialog, int id) {
@@ -150,7 +131,7 @@ TEST(SetupThroughTheSpooler, CustomSizeTypedInTheSizeDialogComesBackInTheRecord)
         // The page opens the size dialog while it handles the choice: posted, so that this thread
         // can answer the dialog.
         PostMessageW(page, WM_COMMAND, MAKEWPARAM(kPaperList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-        HWND sizeDialog = WaitForDialogWith(sheetThread, 1911);
+        HWND sizeDialog = test::WaitForDialogWith(sheetThread, 1911);
         if (!sizeDialog)
             return;
         SetDlgItemTextW(sizeDialog, 1911, L"100");
@@ -172,7 +153,7 @@ TEST(SetupThroughTheSpooler, PageOrderChosenInTheLayoutOptionsComesBackInTheReco
     SettingsRecord record = PromptWithUser(L"QELT Layout Options Printer", [&](HWND page, DWORD sheetThread) {
         test::ChooseItem(page, kLayoutList, 4);
         PostMessageW(page, WM_COMMAND, MAKEWPARAM(122, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, 122)));
-        HWND options = WaitForDialogWith(sheetThread, 727);
+        HWND options = test::WaitForDialogWith(sheetThread, 727);
         opened = options != nullptr;
         if (!options)
             return;
