@@ -18,6 +18,7 @@
 #include "platform/driver_interface.h"
 #include "platform/help_seam.h"
 #include "platform/spooler.h"
+#include "sheets/dialog_frame.h"
 #include "sheets/sheet_ui.h"
 #include "sheets/sheet_context.h"
 #include "host/package_install.h"
@@ -153,6 +154,52 @@ TEST_F(PropertySheets, StoredDefaultOfOldDataVersionsOpensWithPureDefaults) {
     ASSERT_EQ(second.Init(&h), 1);
     EXPECT_EQ(ContextOfHost(second)->currentRecord->dm.dmCopies, 4);
     StoreDefault(kMono4530, &current, 0);
+}
+
+// Each page is filled once when it is made; going back to a page fills it again only when
+// another page changed the record since it was left, and then it shows the change.
+TEST_F(PropertySheets, APageIsFilledOnceAndAgainOnlyForAChangeOfAnotherPage) {
+    SettingsRecord out = {};
+    DOCUMENTPROPERTYHEADER h = Header(kPromptMode & ~DM_IN_BUFFER, &out);
+    SheetHost host(DrvDocumentPropertySheets);
+    ASSERT_EQ(host.Init(&h), 1);
+    ASSERT_NE(host.Show(), nullptr);
+    EXPECT_EQ(FillCount(host.Page(0)), 1u) << "Setup at the open";
+    for (int page : {1, 2, 0})
+        host.SelectPage(page);
+    EXPECT_EQ(FillCount(host.Page(1)), 1u);
+    EXPECT_EQ(FillCount(host.Page(2)), 1u);
+    const uint32_t setupFills = FillCount(host.Page(0));
+    for (int page : {1, 2, 0, 1, 0})
+        host.SelectPage(page);
+    EXPECT_EQ(FillCount(host.Page(0)), setupFills) << "nothing changed";
+    EXPECT_EQ(FillCount(host.Page(1)), 1u);
+    EXPECT_EQ(FillCount(host.Page(2)), 1u);
+
+    // A paper change on Setup shows the driver setting as modified; the Job options selector
+    // shows it when that page comes back.
+    HWND setup = host.Page(0), jobs = host.Page(1);
+    SelectComboItem(setup, 141, 0);  // the user defaults
+    host.SelectPage(1);
+    host.SelectPage(0);
+    const uint32_t jobsFills = FillCount(jobs);
+    ASSERT_EQ(SendDlgItemMessageW(jobs, 141, CB_GETCURSEL, 0, 0), 0) << "the user defaults";
+    const int count = static_cast<int>(SendDlgItemMessageW(setup, 112, CB_GETCOUNT, 0, 0));
+    int a5 = -1;
+    for (int i = 0; i < count; ++i)
+        if (SendDlgItemMessageW(setup, 112, CB_GETITEMDATA, i, 0) == DMPAPER_A5)
+            a5 = i;
+    ASSERT_GE(a5, 0) << "the model offers A5";
+    SelectComboItem(setup, 112, a5);
+    const SettingsRecord* record = ContextOfHost(host)->currentRecord;
+    ASSERT_EQ(record->dm.dmPaperSize, DMPAPER_A5);
+    ASSERT_EQ(record->priv.wDriverSettingIndex, 1);
+    host.SelectPage(1);
+    EXPECT_EQ(FillCount(jobs), jobsFills + 1);
+    EXPECT_EQ(SendDlgItemMessageW(jobs, 141, CB_GETCURSEL, 0, 0), 1) << "\"modified\"";
+    EXPECT_EQ(FillCount(host.Page(2)), 1u) << "a page not shown is not filled";
+    host.Press(PSBTN_CANCEL);
+    host.Destroy();
 }
 
 TEST_F(PropertySheets, WithoutPermissionTheEditableControlsAreDisabled) {
