@@ -461,7 +461,8 @@ void NoteShown(FrameWindow* fw) {
     *fw->shown = *record;
 }
 
-// An activated page refills only when the record is not the one it shows.
+// An activated page refills only when the record is not the one it shows; otherwise only its
+// link line takes the link font again (the font goes when a page is left).
 void RefillWhenStale(FrameWindow* fw) {
     Dialog& d = fw->d;
     const SettingsRecord* record = d.context->currentRecord;
@@ -469,6 +470,8 @@ void RefillWhenStale(FrameWindow* fw) {
                        std::memcmp(fw->shown.get(), record, sizeof *record) != 0;
     if (stale)
         Refill(d);
+    else
+        FillLinkLine(d);
 }
 
 bool OnNotify(FrameWindow* fw, const NMHDR* nm, INT_PTR* result) {
