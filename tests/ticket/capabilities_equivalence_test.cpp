@@ -35,7 +35,6 @@ void AttachLikeTheDriverModule() {
         if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, m.userIniPath)))
             wcsncat(m.userIniPath, L"\\Varnelco\\Drv\\QELT\\QELT.INI", MAX_PATH - 1 - wcslen(m.userIniPath));
         wcscpy(m.userPaperSection, L"UserDefPaper");
-        LoadUserPaperCacheAtAttach();
         return true;
     }();
     (void)attached;
