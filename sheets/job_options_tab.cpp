@@ -135,6 +135,7 @@ enum : int {
     kSpareButton = 275,
     kUserAuthButton = 276,
     kBlankSkip = 277,
+    kTonerLevelLabel = 381,
     kTonerLevelList = 382,
     kFontSubstButton = 441,
     kNormalJob = 221,
@@ -208,6 +209,14 @@ void FillQuality(HWND page, SheetContext* c) {
     SetPicture(page, kQualityPicture, c->dialogModule, chosen->picture);
 }
 
+// The level list shows the record's level, and only while toner saving is on can it be chosen.
+void ShowTonerLevel(HWND page, SheetContext* c) {
+    const bool saving = Priv(c).TonerSave != 0;
+    SendDlgItemMessageW(page, kTonerLevelList, CB_SETCURSEL, Priv(c).sTonerSaveItem, 0);
+    for (int id : {kTonerLevelLabel, kTonerLevelList})
+        EnableControl(page, id, saving);
+}
+
 void FillToner(HWND page, SheetContext* c) {
     SetCheck(page, kTonerSave, Priv(c).TonerSave != 0);
     std::vector<ListItem> levels;
@@ -215,6 +224,15 @@ void FillToner(HWND page, SheetContext* c) {
         levels.push_back({StringText(c->stringModule, id), 0});
     const int level = Priv(c).sTonerSaveItem;
     FillList(page, kTonerLevelList, levels, level >= 0 && level < 4 ? level : -1);
+    ShowTonerLevel(page, c);
+}
+
+// Toner saving switched on without a level takes the first one, so that the list shows what the
+// record asks for.
+void OnTonerSave(HWND page, SheetContext* c) {
+    if (Priv(c).TonerSave != 0 && Priv(c).sTonerSaveItem < 0)
+        Priv(c).sTonerSaveItem = 0;
+    ShowTonerLevel(page, c);
 }
 
 bool UsesSecondModePair(const SheetContext* c) {
@@ -616,6 +634,8 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
     if (code != BN_CLICKED)
         return false;
     switch (id) {
+    case kTonerSave:
+        return OnTonerSave(page, c), true;
     case 2689:
     case 2989:
         return OnPrintMode(page, c, false), true;
