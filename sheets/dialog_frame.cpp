@@ -715,7 +715,8 @@ INT_PTR FrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, co
                 return TRUE;
             break;
         case WM_CTLCOLORSTATIC:
-            if (d.isPage && reinterpret_cast<HWND>(lParam) == GetDlgItem(window, kLinkLine)) {
+            // Sent for every static control at every paint: the control's id, not a search of the page.
+            if (d.isPage && GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kLinkLine) {
                 HDC dc = reinterpret_cast<HDC>(wParam);
                 SetTextColor(dc, RGB(0, 0, 0xFF));
                 SetBkMode(dc, TRANSPARENT);

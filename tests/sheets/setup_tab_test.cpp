@@ -14,6 +14,7 @@
 #include "platform/help_seam.h"
 #include "resources/resource_lookup.h"
 #include "resources/resource_modules.h"
+#include "sheets/dialog_frame.h"
 #include "sheets/settings_groups.h"
 #include "sheets/setup_lists.h"
 #include "sheets/sheet_context.h"
@@ -282,6 +283,23 @@ TEST_F(SetupTabTest, TrayClickChoosesTheSourceAtItsPositionInTheList) {
     SendMessageW(page_, WM_COMMAND, MAKEWPARAM(150, 0), region);
     EXPECT_EQ(Record().dm.dmDefaultSource, SourceIdOfItem(context_->model.info, sources[region]));
     EXPECT_EQ(Selected(kSourceList), region);
+}
+
+// Only the link line is drawn in the link colour; the page's other texts keep the dialog colours.
+TEST_F(SetupTabTest, OnlyTheLinkLineTakesTheLinkColour) {
+    Open();
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_TRUE(dc);
+    struct Case {
+        int control;
+        bool link;
+    } cases[] = {{kLinkLine, true}, {110, false}, {111, false}};
+    for (const Case& c : cases) {
+        SetTextColor(dc, RGB(1, 2, 3));
+        SendMessageW(page_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(GetDlgItem(page_, c.control)));
+        EXPECT_EQ(GetTextColor(dc) == RGB(0, 0, 0xFF), c.link) << c.control;
+    }
+    DeleteDC(dc);
 }
 
 // Arrowing through a closed list is browsing: no conflict check at each step; the choice is
