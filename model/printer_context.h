@@ -44,8 +44,9 @@ public:
     const SettingsRecord* StoredRecord() const { return stored_; }
     bool StoredIsCurrent() const;
 
-    // Installed options (user INI file first, then the printer data), read at the first use.
-    const InstalledOptions& Options() const;
+    // Installed options (user INI file first, then the printer data), read at the first use; the
+    // environment values too unless values says otherwise.
+    const InstalledOptions& Options(OptionValues values = OptionValues::InstalledAndEnvironment) const;
     // Whether the printer takes spooled data, from the attributes of the information read.
     const SpoolAcceptance& Spool() const { return spool_; }
 
@@ -76,8 +77,10 @@ struct RecordRecipe {
     bool settleDefault = false;
     // The caller's record, merged after the stored default; may be null.
     const DEVMODEW* callerRecord = nullptr;
-    // Installed options of the printer put into the record at the end.
+    // Installed options of the printer put into the record at the end, with or without the
+    // environment values.
     bool refreshOptions = false;
+    OptionValues optionValues = OptionValues::InstalledAndEnvironment;
 };
 
 // What the assembly saw on its way, for callers that finish the record themselves.

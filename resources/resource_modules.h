@@ -14,6 +14,10 @@ namespace qelt {
 // with FreeResourceModule.
 HMODULE LoadResourceModule(const wchar_t* pathOrPattern);
 
+// The file LoadResourceModule maps for a path or pattern, without mapping it: the first file of
+// its order that exists, written to path (capacity chars). False when there is none.
+bool ResourceModuleFile(const wchar_t* pathOrPattern, wchar_t* path, size_t chars);
+
 // Frees a module of LoadResourceModule and empties its table entry; null is ignored.
 void FreeResourceModule(HMODULE module);
 
