@@ -57,9 +57,9 @@ HMODULE LoadFromDirectory(const wchar_t* directory, const wchar_t* name) {
     return JoinPath(directory, name, path, ARRAYSIZE(path)) ? LoadResourceModule(path) : nullptr;
 }
 
-bool FileInDirectory(const wchar_t* directory, const wchar_t* name, wchar_t* file, size_t chars) {
+bool FileInDirectory(const wchar_t* directory, const wchar_t* name, wchar_t* file, size_t chars, FileStamp* stamp) {
     wchar_t path[kPathChars];
-    return JoinPath(directory, name, path, ARRAYSIZE(path)) && ResourceModuleFile(path, file, chars);
+    return JoinPath(directory, name, path, ARRAYSIZE(path)) && ResourceModuleFile(path, file, chars, stamp);
 }
 
 struct RoleNames {
@@ -71,21 +71,22 @@ RoleNames NamesOf(ResourceModuleRole role) {
                                                : RoleNames{L"DialogResDLL", L"QELTR%s.DLL"};
 }
 
-// The file LoadDriverResourceModule maps, in its order, without mapping it.
+// The file LoadDriverResourceModule maps, in its order, without mapping it, and its stamp.
 bool DriverResourceFile(const wchar_t* directory,
                         const wchar_t* driverName,
                         ResourceModuleRole role,
                         wchar_t* file,
-                        size_t chars) {
+                        size_t chars,
+                        FileStamp* stamp) {
     const RoleNames names = NamesOf(role);
     wchar_t configured[MAX_PATH];
     if (ReadDataFileKey(directory, driverName, names.key, configured, ARRAYSIZE(configured))) {
-        if (FileInDirectory(directory, configured, file, chars))
+        if (FileInDirectory(directory, configured, file, chars, stamp))
             return true;
         if (_wcsicmp(configured, names.fallback) == 0)
             return false;
     }
-    return FileInDirectory(directory, names.fallback, file, chars);
+    return FileInDirectory(directory, names.fallback, file, chars, stamp);
 }
 
 // The kept string module, the file it was mapped from and, for a module that serves several
@@ -140,8 +141,9 @@ HMODULE LoadDriverResourceModule(const wchar_t* directory, const wchar_t* driver
 
 SharedResourceModule KeptDriverStringModule(const wchar_t* directory, const wchar_t* driverName) {
     wchar_t file[kPathChars];
-    const bool known = DriverResourceFile(directory, driverName, ResourceModuleRole::Strings, file, ARRAYSIZE(file));
-    const FileStamp stamp = known ? FileStamp::Of(file) : FileStamp();
+    FileStamp stamp;
+    const bool known =
+        DriverResourceFile(directory, driverName, ResourceModuleRole::Strings, file, ARRAYSIZE(file), &stamp);
     if (known) {
         AcquireSRWLockShared(&g_keptLock);
         SharedResourceModule kept;

@@ -2,7 +2,6 @@
 
 #include <cwchar>
 
-#include "platform/file_stamp.h"
 #include "resources/language.h"
 #include "resources/resource_modules_private.h"
 
@@ -213,12 +212,15 @@ HMODULE LoadResourceModule(const wchar_t* pathOrPattern) {
     return module;
 }
 
-bool ResourceModuleFile(const wchar_t* pathOrPattern, wchar_t* path, size_t chars) {
+bool ResourceModuleFile(const wchar_t* pathOrPattern, wchar_t* path, size_t chars, FileStamp* stamp) {
     wchar_t name[kNameChars];
     if (!pathOrPattern || !*pathOrPattern || !path || chars == 0 || !ModuleName(pathOrPattern, name))
         return false;
     auto take = [&](const wchar_t* candidate) {
-        if (wcslen(candidate) >= chars || !FileStamp::Of(candidate).Exists())
+        if (wcslen(candidate) >= chars)
+            return false;
+        *stamp = FileStamp::Of(candidate);
+        if (!stamp->Exists())
             return false;
         wcscpy(path, candidate);
         return true;

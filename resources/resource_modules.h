@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/file_stamp.h"
 #include "platform/unique.h"
 
 namespace qelt {
@@ -15,8 +16,8 @@ namespace qelt {
 HMODULE LoadResourceModule(const wchar_t* pathOrPattern);
 
 // The file LoadResourceModule maps for a path or pattern, without mapping it: the first file of
-// its order that exists, written to path (capacity chars). False when there is none.
-bool ResourceModuleFile(const wchar_t* pathOrPattern, wchar_t* path, size_t chars);
+// its order that exists, written to path (capacity chars) with its stamp. False when there is none.
+bool ResourceModuleFile(const wchar_t* pathOrPattern, wchar_t* path, size_t chars, FileStamp* stamp);
 
 // Frees a module of LoadResourceModule and empties its table entry; null is ignored.
 void FreeResourceModule(HMODULE module);
