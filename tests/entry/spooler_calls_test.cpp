@@ -344,7 +344,8 @@ private:
     void Write(const wchar_t* lines) {
         std::wstring section = lines;
         std::replace(section.begin(), section.end(), L'\n', L'\0');
-        section += L"UpdateNo=" + std::to_wstring(GetTickCount() % 30000 + 1) + L'\0' + L'\0';
+        const UINT updateNo = GetPrivateProfileIntW(kSection, L"UpdateNo", 0, ini_.c_str()) % 30000 + 1;
+        section += L"UpdateNo=" + std::to_wstring(updateNo) + L'\0' + L'\0';
         WritePrivateProfileStringW(kSection, nullptr, nullptr, ini_.c_str());
         WritePrivateProfileSectionW(kSection, section.c_str(), ini_.c_str());
     }
