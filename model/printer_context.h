@@ -1,8 +1,10 @@
 // The one road to a settings record. An exported call builds a PrinterContext once, from the
 // caller's handle or the printer's name: the spooler's level-2 information is read once, the
 // driver's model is ensured and looked up, the spooled-data rule is answered from the printer's
-// attributes in that information, and the installed options are read at their first use. Nothing outlives the call, so every call sees what the spooler and
-// the files hold at that moment. AssembleRecord then builds the record the call needs from it.
+// attributes in that information, and the installed options are read at their first use.
+// Nothing the spooler answered outlives the call, and the files are read through caches that look
+// at each file's stamp on every call, so every call sees what the spooler and the files hold at
+// that moment. AssembleRecord then builds the record the call needs from it.
 #pragma once
 
 #include <windows.h>
