@@ -4,13 +4,13 @@
 # libraries that only the dialogs and the print ticket provider use.
 #
 # For each library an import library of the delayed kind is made from the toolchain's ordinary
-# one (every function it exports) into <build>/delayimp, and that folder is searched first when
+# one (every function it exports) into <build>/delayimp/<target>, and that folder is searched first when
 # the target is linked, so -l<library> finds the delayed form for this target only.
 find_program(QELT_NM NAMES ${TOOLCHAIN_PREFIX}-nm REQUIRED)
 find_program(QELT_DLLTOOL NAMES ${TOOLCHAIN_PREFIX}-dlltool REQUIRED)
 
 function(qelt_delay_imports target)
-    set(folder ${CMAKE_BINARY_DIR}/delayimp)
+    set(folder ${CMAKE_BINARY_DIR}/delayimp/${target})
     file(MAKE_DIRECTORY ${folder})
     foreach(library IN LISTS ARGN)
         find_file(import_${library} lib${library}.a PATHS /usr/${TOOLCHAIN_PREFIX}/lib NO_DEFAULT_PATH REQUIRED)

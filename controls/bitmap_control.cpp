@@ -137,7 +137,7 @@ void SetPicture(HWND hwnd, BitmapState* s, HMODULE module, int id) {
 }
 
 void OpenTheme(HWND hwnd, BitmapState* s) {
-    const ThemeBinding& t = Module().theme;
+    const ThemeBinding& t = Themes();
     if (s->theme && t.CloseThemeData)
         t.CloseThemeData(s->theme);
     s->theme = t.themesAvailable ? t.OpenThemeData(hwnd, L"Button") : nullptr;
@@ -154,7 +154,7 @@ void FillBackground(HWND hwnd, HDC dc, const RECT& client) {
 
 void DrawFace(HWND hwnd, HDC dc, const RECT& client, const BitmapState* s) {
     const bool down = (s->pressed && s->inside) || s->latched;
-    const ThemeBinding& t = Module().theme;
+    const ThemeBinding& t = Themes();
     if (s->theme && (s->style & kBmpButtonFace)) {
         const int state = s->disabled ? PBS_DISABLED : down ? PBS_PRESSED : s->hot ? PBS_HOT : PBS_NORMAL;
         FillBackground(hwnd, dc, client);
@@ -252,7 +252,7 @@ bool InPicture(const BitmapState* s, LPARAM lParam) {
 void OnMouseMove(HWND hwnd, BitmapState* s, LPARAM lParam) {
     if (s->disabled)
         return;
-    const ThemeBinding& t = Module().theme;
+    const ThemeBinding& t = Themes();
     if (!s->tracking && t.TrackMouseEvent) {
         TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, hwnd, 0};
         s->tracking = t.TrackMouseEvent(&track) != FALSE;

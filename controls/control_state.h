@@ -34,8 +34,8 @@ template <class State>
 void DestroyControlState(HWND hwnd) {
     std::unique_ptr<State> owned(ControlStateOf<State>(hwnd));
     SetWindowLongPtrW(hwnd, 0, 0);
-    if (owned && owned->theme && Module().theme.CloseThemeData)
-        Module().theme.CloseThemeData(owned->theme);
+    if (owned && owned->theme && Themes().CloseThemeData)
+        Themes().CloseThemeData(owned->theme);
 }
 
 // WM_ERASEBKGND (nothing to erase: the paint routine covers the whole client area), WM_PAINT and

@@ -79,7 +79,7 @@ void Select(HWND hwnd, RegionState* s, int region, bool notify) {
 }
 
 void FillBackground(HWND hwnd, HDC dc, const RECT& client, const RegionState* s) {
-    const ThemeBinding& t = Module().theme;
+    const ThemeBinding& t = Themes();
     if (s->theme && t.themesAvailable) {
         // The tab body of the parent page behind the control.
         HWND parent = GetParent(hwnd);
@@ -196,7 +196,7 @@ LRESULT OnPrivate(HWND hwnd, RegionState* s, UINT message, WPARAM wParam, LPARAM
 }
 
 void OpenTheme(HWND hwnd, RegionState* s) {
-    const ThemeBinding& t = Module().theme;
+    const ThemeBinding& t = Themes();
     if (s->theme && t.CloseThemeData)
         t.CloseThemeData(s->theme);
     s->theme = t.themesAvailable ? t.OpenThemeData(GetParent(hwnd), L"Tab") : nullptr;

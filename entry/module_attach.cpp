@@ -1,11 +1,9 @@
 #include "entry/module_attach.h"
 
-#include <shlobj.h>
-
 #include "jobs/job_context.h"
 #include "model/model_table.h"
+#include "platform/common_folder.h"
 #include "platform/isolation.h"
-#include "platform/profile.h"
 
 namespace qelt {
 namespace {
@@ -14,17 +12,19 @@ constexpr UINT kIdsUserIniName = 2102;
 constexpr UINT kIdsUserPaperSection = 2103;
 
 // Takes a load reference on the module itself that is never given back, so the module stays
-// mapped while the process lives even when its host frees it.
+// mapped while the process lives even when its host frees it. The module is mapped already, so
+// the load maps nothing that the manifest's context could choose: the context is made at its first
+// real use.
 void PinModule(HINSTANCE instance) {
     wchar_t path[MAX_PATH] = {};
     if (GetModuleFileNameW(instance, path, MAX_PATH))
-        IsolationAwareLoadLibrary(path);
+        LoadLibraryW(path);
 }
 
 // "<common application data>\Varnelco\Drv\QELT\QELT.INI", the name from the string table.
 void BuildUserIniPath(ModuleState& m) {
     m.userIniPath[0] = L'\0';
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, m.userIniPath))) {
+    if (!CommonAppDataFolder(m.userIniPath, MAX_PATH)) {
         m.userIniPath[0] = L'\0';
     } else {
         wcsncat(m.userIniPath, L"\\Varnelco\\Drv\\QELT\\", MAX_PATH - 1 - wcslen(m.userIniPath));
@@ -78,11 +78,10 @@ void AttachProcess(HINSTANCE instance) {
     if (reinterpret_cast<ULONG_PTR>(instance) > 32)
         FillCompiledPaperNames(instance);
 
+    // The user-paper store flushes the user INI file and loads its cache at its first query.
     BuildUserIniPath(m);
-    if (m.userIniPath[0])
-        FlushProfileCache(m.userIniPath);
-    LoadUserPaperCacheAtAttach();
-    BindThemeFunctions(&m.theme, IsolationAwareLoadLibrary);
+    // The theme functions are bound when a control first asks for them.
+    m.bindTheme = [](ThemeBinding* theme) { BindThemeFunctions(theme, IsolationAwareLoadLibrary); };
 }
 
 void DetachProcess() {
@@ -96,6 +95,7 @@ void DetachProcess() {
     m.modelTable = nullptr;
     m.modelTableLocked = nullptr;
     ReleaseThemeFunctions(&m.theme);
+    m.themeBound = false;
     ReleaseJobContextTable();
     ReleaseIsolation();
     DeleteCriticalSection(&m.modelTableLock);

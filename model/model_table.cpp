@@ -256,8 +256,4 @@ void FillCompiledPaperNames(HMODULE module) {
     FillPaperIdNames(module);
 }
 
-void LoadUserPaperCacheAtAttach() {
-    LoadUserPaperCache();
-}
-
 }  // namespace qelt

@@ -50,9 +50,8 @@ void DeleteModelCacheFiles(const wchar_t* driverName);
 // the user-paper cache (printer installation).
 void InstallPredefinedUserPapers(const wchar_t* driverName);
 
-// The two module-attach steps of the model: the paper id table's names from the module's own
-// string table, and the user-paper cache.
+// The module-attach step of the model: the paper id table's names from the module's own string
+// table.
 void FillCompiledPaperNames(HMODULE module);
-void LoadUserPaperCacheAtAttach();
 
 }  // namespace qelt

@@ -301,6 +301,9 @@ bool FindUserPaper(int id, UserPaper* out) {
 
 int QueryUserPapers(const LimitSet* limits, int selector, void* out, size_t outBytes, int id) {
     CriticalSectionLock lock(&Module().modelTableLock);
+    // The cache is loaded by the first query of the process.
+    if (!Module().userPaperCache)
+        LoadUserPaperCache();
     HGLOBAL h = Module().userPaperCache;
     if (!h)
         return -1;

@@ -14,6 +14,19 @@ ModuleState& Module() {
     return g_moduleState;
 }
 
+const ThemeBinding& Themes() {
+    ModuleState& m = Module();
+    if (!m.themeBound && m.bindTheme) {
+        EnterCriticalSection(&m.modelTableLock);
+        if (!m.themeBound) {
+            m.bindTheme(&m.theme);
+            m.themeBound = true;
+        }
+        LeaveCriticalSection(&m.modelTableLock);
+    }
+    return m.theme;
+}
+
 void InitModuleBasics(HINSTANCE instance) {
     ModuleState& m = Module();
     InitializeCriticalSection(&m.modelTableLock);

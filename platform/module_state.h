@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <uxtheme.h>
 
+#include <atomic>
 #include <string>
 
 namespace qelt {
@@ -33,11 +34,17 @@ struct ModuleState {
     HGLOBAL modelTable = nullptr;        // per-model table, owned by the model description
     void* modelTableLocked = nullptr;    // its locked pointer while held
     HGLOBAL userPaperCache = nullptr;    // owned by the user-defined paper store
-    ThemeBinding theme;
+    ThemeBinding theme;                  // read through Themes()
+    void (*bindTheme)(ThemeBinding* theme) = nullptr;  // set at attach
+    std::atomic<bool> themeBound{false};
 };
 
 // The process's module state.
 ModuleState& Module();
+
+// The theme functions, bound by the attach's binder at the first call (under the model table lock);
+// unbound, without themes, in a process that never attached.
+const ThemeBinding& Themes();
 
 // What every process that reads models sets up first: the model table's lock, the module
 // instance and the platform's version.

@@ -91,6 +91,7 @@ $pin "$WINE64" "$build/bench/first_call.exe" --install "$(echo "Z:$build/out/pac
 for round in 1 2 3; do
     $pin "$WINE64" "$build/bench/first_call.exe" --reference
     $pin "$WINE64" "$build/bench/first_call.exe" --load
+    $pin "$WINE64" "$build/bench/first_call.exe" --peer
     $pin "$WINE64" "$build/bench/first_call.exe" --drop-cache >/dev/null
     $pin "$WINE64" "$build/bench/first_call.exe"
     $pin "$WINE64" "$build/bench/first_call.exe"

@@ -1,5 +1,5 @@
 // The print capabilities document of the bound printer: every feature, option, parameter and
-// display name the provider offers, built over the Print Schema layer.
+// display name the provider offers.
 #pragma once
 
 #include <msxml2.h>
@@ -11,15 +11,12 @@
 
 namespace qelt {
 
-// A new capabilities document: the root psf:PrintCapabilities with its namespace declarations.
-HRESULT CreateCapabilitiesDocument(ComPtr<IXMLDOMDocument2>* document);
-
 // The ticket pass: remembers the page size and orientation a ticket asks for, so that the
 // capabilities describe that page. E_INVALIDARG for a document that is no Print Schema document.
 HRESULT ReadTicketPage(ProviderState& state, IXMLDOMDocument2* ticket);
 
-// Writes the capabilities into a document made by CreateCapabilitiesDocument. The result is that of
-// the last step written; the first failing step ends the build.
-HRESULT BuildPrintCapabilities(ProviderState& state, IXMLDOMDocument2* capabilities);
+// A new document with the capabilities of the bound printer, written as text and loaded once. The
+// first failing step ends the build with its error, and then there is no document.
+HRESULT BuildPrintCapabilities(ProviderState& state, ComPtr<IXMLDOMDocument2>* capabilities);
 
 }  // namespace qelt

@@ -126,14 +126,12 @@ public:
         if (!capabilities)
             return E_INVALIDARG;
         *capabilities = nullptr;
-        ComPtr<IXMLDOMDocument2> document;
-        RETURN_IF_FAILED(CreateCapabilitiesDocument(&document));
         if (ticket)
             RETURN_IF_FAILED(ReadTicketPage(state_, ticket));
-        const HRESULT hr = BuildPrintCapabilities(state_, document.get());
-        if (SUCCEEDED(hr))
-            *capabilities = document.release();
-        return hr;
+        ComPtr<IXMLDOMDocument2> document;
+        RETURN_IF_FAILED(BuildPrintCapabilities(state_, &document));
+        *capabilities = document.release();
+        return S_OK;
     }
 
     // Every ticket is accepted as it is; the provider knows no constraints between features.

@@ -2,6 +2,7 @@
 
 #include <winspool.h>
 
+#include <cstring>
 #include <optional>
 
 #include "model/printer_context.h"
@@ -68,7 +69,17 @@ DWORD RecordBytesInBlock(InfoBlock& block, const DEVMODEW* record) {
     return static_cast<DWORD>(end - at);
 }
 
+bool operator==(const CapabilitiesInputs& a, const CapabilitiesInputs& b) {
+    return a.model == b.model && a.deviceOption == b.deviceOption && a.sourceOption == b.sourceOption &&
+           a.ticketPaper == b.ticketPaper && a.ticketOrientation == b.ticketOrientation &&
+           a.pageWidth == b.pageWidth && a.pageHeight == b.pageHeight && a.spooledOptions == b.spooledOptions &&
+           a.customWidth == b.customWidth && a.customLength == b.customLength &&
+           a.customDispType == b.customDispType &&
+           std::memcmp(&a.boundSettings, &b.boundSettings, sizeof a.boundSettings) == 0;
+}
+
 void BindProviderState(ProviderState& state, HANDLE printer) {
+    state.capabilities = CapabilitiesMemo{};
     state.printer = printer;
     state.printerName.clear();
     state.driverName.clear();

@@ -3,6 +3,7 @@
 // last capabilities request was about. The conversions read and update it.
 #pragma once
 
+#include <msxml2.h>
 #include <windows.h>
 
 #include <cstdint>
@@ -10,9 +11,42 @@
 
 #include "model/model_info.h"
 #include "model/settings_record.h"
+#include "platform/com_decls.h"
+#include "platform/com_ptr.h"
 #include "platform/spooler.h"
+#include "resources/resource_modules.h"
 
 namespace qelt {
+
+// Everything a capabilities document is made of, besides the string module's texts: the bound
+// state, the page the request starts from and what the printer's information says at the time.
+struct CapabilitiesInputs {
+    const ModelEntry* model = nullptr;
+    uint16_t deviceOption = 0;
+    uint16_t sourceOption = 0;
+    int16_t ticketPaper = 0;
+    int16_t ticketOrientation = 0;
+    int16_t pageWidth = 0;
+    int16_t pageHeight = 0;
+    bool spooledOptions = false;
+    int customWidth = 0;
+    int customLength = 0;
+    int customDispType = 0;
+    SettingsRecord boundSettings = {};
+};
+bool operator==(const CapabilitiesInputs& a, const CapabilitiesInputs& b);
+
+// The provider's last capabilities document with its inputs and the page it settled, and the
+// string module the documents take their texts from (loaded at the first request after a bind).
+struct CapabilitiesMemo {
+    ComPtr<IXMLDOMDocument2> document;
+    CapabilitiesInputs inputs;
+    int16_t pageWidth = 0;
+    int16_t pageHeight = 0;
+    UniqueResourceModule stringModule;
+    std::wstring stringModuleDriver;
+    bool stringModuleLoaded = false;
+};
 
 struct ProviderState {
     HANDLE printer = nullptr;  // the caller's handle from BindPrinter; never closed here
@@ -35,9 +69,10 @@ struct ProviderState {
     int16_t ticketOrientation = 0;
     int16_t pageWidth = 0;
     int16_t pageHeight = 0;
+    CapabilitiesMemo capabilities;
 };
 
-// Binds state to a printer (forgetting what an earlier bind left): reads the printer's information,
+// Binds state to a printer (forgetting what an earlier bind left, the capabilities memo too): reads the printer's information,
 // loads its model and installed options and builds the bound settings. A printer whose information
 // cannot be read leaves the state without model and bound settings.
 void BindProviderState(ProviderState& state, HANDLE printer);

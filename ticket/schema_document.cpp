@@ -306,6 +306,14 @@ HRESULT CreateSchemaDomDocument(ComPtr<IXMLDOMDocument2>* document) {
         return E_INVALIDARG;
     ComPtr<IXMLDOMDocument2> created;
     RETURN_IF_FAILED(CreateInProc(CLSID_DOMDocument60, __uuidof(IXMLDOMDocument2), &created));
+    RETURN_IF_FAILED(ConfigureSchemaDomDocument(created.get()));
+    *document = std::move(created);
+    return S_OK;
+}
+
+HRESULT ConfigureSchemaDomDocument(IXMLDOMDocument2* created) {
+    if (!created)
+        return E_INVALIDARG;
     RETURN_IF_FAILED(created->put_async(VARIANT_FALSE));
     RETURN_IF_FAILED(created->put_validateOnParse(VARIANT_FALSE));
     RETURN_IF_FAILED(created->put_resolveExternals(VARIANT_FALSE));
@@ -323,9 +331,7 @@ HRESULT CreateSchemaDomDocument(ComPtr<IXMLDOMDocument2>* document) {
     VariantInit(&xpath);
     xpath.vt = VT_BSTR;
     xpath.bstrVal = language.get();
-    RETURN_IF_FAILED(created->setProperty(name.get(), xpath));
-    *document = std::move(created);
-    return S_OK;
+    return created->setProperty(name.get(), xpath);
 }
 
 // The prefix table starts with the five fixed prefixes; the root's own declarations are noted so

@@ -41,6 +41,8 @@ struct SchemaDocument {
 // A new, empty DOMDocument60 set up for Print Schema documents: synchronous loading, no DTDs, no
 // external resources, XPath selections.
 HRESULT CreateSchemaDomDocument(ComPtr<IXMLDOMDocument2>* document);
+// The same settings on a document made otherwise (a copy of another document).
+HRESULT ConfigureSchemaDomDocument(IXMLDOMDocument2* document);
 
 // Opens doc on a DOM document that has a document element and no document type declaration;
 // E_INVALIDARG otherwise.

@@ -57,7 +57,8 @@ TEST(DriverModule, LoadsWithoutTheDialogAndComLibraries) {
         imported.push_back(name);
     }
     EXPECT_NE(std::find(imported.begin(), imported.end(), "winspool.drv"), imported.end());
-    for (const char* later : {"ole32.dll", "oleaut32.dll", "comdlg32.dll", "msimg32.dll", "imm32.dll", "comctl32.dll"})
+    for (const char* later :
+         {"ole32.dll", "oleaut32.dll", "comdlg32.dll", "msimg32.dll", "imm32.dll", "comctl32.dll", "shell32.dll"})
         EXPECT_EQ(std::find(imported.begin(), imported.end(), later), imported.end()) << later;
     FreeLibrary(module);
 }

@@ -21,9 +21,18 @@ TEST(ModuleState, AttachBuildsTheUserFilePathsAndReadsTheVersion) {
     // The lock exists and can be taken.
     EXPECT_TRUE(TryEnterCriticalSection(&Module().modelTableLock));
     LeaveCriticalSection(&Module().modelTableLock);
+    // Neither the user papers nor the theme functions are read at attach: their first use does.
+    EXPECT_EQ(m.userPaperCache, nullptr);
+    EXPECT_FALSE(m.themeBound);
+    EXPECT_EQ(m.theme.uxtheme, nullptr);
+    EXPECT_TRUE(Themes().themesAvailable);
+    EXPECT_TRUE(m.themeBound);
+    EXPECT_NE(m.theme.uxtheme, nullptr);
+    EXPECT_EQ(&Themes(), &m.theme);
     DetachProcess();
     EXPECT_EQ(Module().modelTable, nullptr);
     EXPECT_FALSE(Module().theme.themesAvailable);
+    EXPECT_FALSE(Module().themeBound);
 }
 
 // Loaders that take libraries away, to see the theme binding's all-or-nothing rule.

@@ -177,6 +177,20 @@ TEST_F(UserPapers, RefreshFollowsOtherWriters) {
     EXPECT_EQ(Ids().size(), 2u);
 }
 
+// A process loads the cache at its first query of a user paper, from the file as it is then.
+TEST_F(UserPapers, FirstQueryLoadsTheCache) {
+    Load(L"numDefine=1\r\nPaperEntry=357,\r\nPaper357=First,1000,1500,0,0\r\n");
+    ReleaseUserPaperCache();
+    ASSERT_EQ(Module().userPaperCache, nullptr);
+    WriteProfileText(Module().userIniPath, L"UserDefPaper", L"Paper358", L"Second,1000,1500,0,0");
+    WriteProfileText(Module().userIniPath, L"UserDefPaper", L"PaperEntry", L"357,358,");
+    WriteProfileText(Module().userIniPath, L"UserDefPaper", L"numDefine", L"2");
+    UserPaper paper = {};
+    EXPECT_TRUE(FindUserPaper(358, &paper));
+    EXPECT_NE(Module().userPaperCache, nullptr);
+    EXPECT_EQ(Ids(), (std::vector<int16_t>{357, 358}));
+}
+
 TEST_F(UserPapers, NewIdsAboveTheRangeReuseFreeIds) {
     Load(
         L"numDefine=3\r\nPaperEntry=356,357,612,\r\n"
@@ -293,11 +307,16 @@ TEST_F(UserPapers, RewriteWritesTheStoreAndReplacesTheCache) {
     EXPECT_EQ(ReadUserPaperFile(ini.c_str()).size(), 3u);
 }
 
-TEST_F(UserPapers, StoreWithoutCacheAnswersMinusOne) {
+// A process without a user file (its path could not be built) has no cache to answer from.
+TEST_F(UserPapers, StoreWithoutUserFileAnswersMinusOne) {
+    Load(L"numDefine=1\r\nPaperEntry=357,\r\nPaper357=First,1000,1500,0,0\r\n");
     ReleaseUserPaperCache();
+    const std::wstring ini = Module().userIniPath;
+    Module().userIniPath[0] = L'\0';
     UserPaper p;
     EXPECT_FALSE(FindUserPaper(357, &p));
     EXPECT_EQ(QueryUserPapers(nullptr, kUpCount, nullptr, 0, 0), -1);
+    wcsncpy(Module().userIniPath, ini.c_str(), MAX_PATH - 1);
 }
 
 TEST(UserPaperMerge, PredefinedEntriesComeFirst) {

@@ -26,7 +26,7 @@ TEST_F(ProviderBenchmark, DISABLED_PrintsTimePerCall) {
     HANDLE printer = Handle(kColor4235);
     BenchTable table(50);
     table.Reference("GetPrinterW level 2, open handle", [&] { QueryPrinter(printer, 2); });
-    table.Row("BindPrinter", [&] {
+    auto bind = [&] {
         SHIMOPTS options;
         INT count = 0;
         BSTR* namespaces = nullptr;
@@ -34,10 +34,17 @@ TEST_F(ProviderBenchmark, DISABLED_PrintsTimePerCall) {
         for (INT i = 0; i < count; ++i)
             SysFreeString(namespaces[i]);
         CoTaskMemFree(namespaces);
-    });
-    table.Row("GetPrintCapabilities", [&] {
-        ComPtr<IXMLDOMDocument2> capabilities;
-        EXPECT_EQ(provider->GetPrintCapabilities(nullptr, capabilities.put()), S_OK);
+    };
+    auto capabilities = [&] {
+        ComPtr<IXMLDOMDocument2> document;
+        EXPECT_EQ(provider->GetPrintCapabilities(nullptr, document.put()), S_OK);
+    };
+    table.Row("BindPrinter", bind);
+    table.Goal("GetPrintCapabilities", 4.0, capabilities);
+    // The first request after a bind writes its document; later ones with the same inputs copy it.
+    table.Row("BindPrinter + first GetPrintCapabilities", [&] {
+        bind();
+        capabilities();
     });
     // Into empty tickets made beforehand.
     std::vector<ComPtr<IXMLDOMDocument2>> empty(100);
