@@ -377,6 +377,9 @@ TEST_F(SpoolerCalls, RecordsAndAnswersOfTheSamplePrintersAreUnchanged) {
     if (_wtoi(country) != 1)
         GTEST_SKIP() << "digests are of the US locale";
     FixedUserPapers papers(L"numDefine=2\nPaperEntry=356,357,\nPaper356=Card,1000,1500,0,0\nPaper357=Banner,2100,900,1,1\n");
+    // A paper list brings the process's paper cache up to date; the settings calls take their
+    // user papers from it as it is.
+    Capability(kMono2410, DC_PAPERS);
     // Bytes per item of the indexes that write a list.
     const std::map<WORD, size_t> itemBytes = {
         {DC_PAPERS, 2},      {DC_PAPERSIZE, 8},        {DC_BINS, 2},          {DC_BINNAMES, 48},
@@ -388,7 +391,7 @@ TEST_F(SpoolerCalls, RecordsAndAnswersOfTheSamplePrintersAreUnchanged) {
         int source;
         uint64_t digest;
     } cases[] = {
-        {kMono2410, 0, 0, 0x4c2a4ff838bd8f39},       {kMono2410, 0x02, 2, 0xff31d2933c8755e5},
+        {kMono2410, 0, 0, 0x2768e0b28532ba9d},       {kMono2410, 0x02, 2, 0xff31d2933c8755e5},
         {kColor2620, 0x08, 0, 0x1b077e5698715eed},   {kColor2620, 0x0A, 0x103, 0x14abe7a624132159},
         {kMono4530, 0, 0, 0xa9f47681d3afe4fa},       {kMono4530, 0x2B, 0x104, 0xa64e2ad6dcda5876},
         {kColor4235, 0x08, 1, 0xd4a0cc526950a16e},   {kColor4235, 0x0B, 0x102, 0x9458b5cfe74bdc8b},
