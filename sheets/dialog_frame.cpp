@@ -37,6 +37,12 @@ struct FrameWindow {
     bool filling = false;
     bool keepSettingList = false;  // a refill after a selection keeps the selector as it is
     ArrowMemory arrows;
+    // Pages: the record as the page shows it (taken at each fill and when the page is left), and
+    // whether a dialog opened from the page changed the record while the page was active. An
+    // activation refills the page only when the record differs from what it shows.
+    std::unique_ptr<SettingsRecord> shown;
+    bool dialogChanged = false;
+    uint32_t fills = 0;
 };
 
 FrameWindow* FrameOf(HWND window) {
@@ -111,27 +117,34 @@ void ApplyHelpSwitch(HWND dialog) {
     }
 }
 
+// The link line of the model's capability section, read at the sheet's first fill.
+void ReadLinkLine(SheetContext* c) {
+    c->linkRead = true;
+    c->linkUrl[0] = c->linkName[0] = L'\0';
+    const std::wstring file = CapabilityFile(c->printer);
+    if (file.empty())
+        return;
+    const std::wstring section = ReadProfileText(file.c_str(), L"Capability", c->currentRecord->priv.szDriverName, 523);
+    if (section.empty())
+        return;
+    const std::wstring name = ReadProfileText(file.c_str(), section.c_str(), L"TabLinkName", 523);
+    const std::wstring url = ReadProfileText(file.c_str(), section.c_str(), L"TabURL", 523);
+    wcsncpy_s(c->linkName, std::size(c->linkName), name.c_str(), _TRUNCATE);
+    wcsncpy_s(c->linkUrl, std::size(c->linkUrl), url.c_str(), _TRUNCATE);
+}
+
 // Control 70 shows "TabLinkName" when the model's capability section has both it and "TabURL".
 void FillLinkLine(const Dialog& d) {
     SheetContext* c = d.context;
-    c->linkUrl[0] = L'\0';
-    std::wstring name;
-    const std::wstring file = CapabilityFile(c->printer);
-    if (!file.empty()) {
-        const std::wstring section =
-            ReadProfileText(file.c_str(), L"Capability", c->currentRecord->priv.szDriverName, 523);
-        if (!section.empty()) {
-            name = ReadProfileText(file.c_str(), section.c_str(), L"TabLinkName", 523);
-            const std::wstring url = ReadProfileText(file.c_str(), section.c_str(), L"TabURL", 523);
-            wcsncpy_s(c->linkUrl, std::size(c->linkUrl), url.c_str(), _TRUNCATE);
-        }
-    }
+    if (!c->linkRead)
+        ReadLinkLine(c);
     HWND link = GetDlgItem(d.window, kLinkLine);
     if (!link)
         return;
+    const std::wstring name = c->linkName;
     const bool shown = !name.empty() && c->linkUrl[0];
     if (shown) {
-        SetWindowTextW(link, name.c_str());
+        ShowText(d.window, kLinkLine, name);
         SendMessageW(link, WM_SETFONT, reinterpret_cast<WPARAM>(LinkFont(c->dialogFont)), TRUE);
     }
     ShowWindow(link, shown ? SW_SHOW : SW_HIDE);
@@ -228,9 +241,9 @@ void StartDialog(FrameWindow* fw) {
         d.state = d.description->newState(d);
     if (d.description->init)
         d.description->init(d);
-    // A page fills when it becomes active; a modal dialog now.
-    if (!d.isPage)
-        Refill(d);
+    // Every page and dialog is filled once here; a page again only when it is activated while
+    // showing a record that another page or a dialog has changed since.
+    Refill(d);
 }
 
 // Creates the frame's state of a dialog from the WM_INITDIALOG parameter.
@@ -438,6 +451,29 @@ bool OnCommand(FrameWindow* fw, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// A page that is left shows the record as it is, unless a dialog of the page changed it.
+void NoteShown(FrameWindow* fw) {
+    const SettingsRecord* record = fw->d.context ? fw->d.context->currentRecord : nullptr;
+    if (!record || fw->dialogChanged)
+        return;
+    if (!fw->shown)
+        fw->shown = std::make_unique<SettingsRecord>();
+    *fw->shown = *record;
+}
+
+// An activated page refills only when the record is not the one it shows; otherwise only its
+// link line takes the link font again (the font goes when a page is left).
+void RefillWhenStale(FrameWindow* fw) {
+    Dialog& d = fw->d;
+    const SettingsRecord* record = d.context->currentRecord;
+    const bool stale = !record || !fw->shown || fw->dialogChanged || d.record != record ||
+                       std::memcmp(fw->shown.get(), record, sizeof *record) != 0;
+    if (stale)
+        Refill(d);
+    else
+        FillLinkLine(d);
+}
+
 bool OnNotify(FrameWindow* fw, const NMHDR* nm, INT_PTR* result) {
     Dialog& d = fw->d;
     if (nm->code == UDN_DELTAPOS) {
@@ -456,7 +492,7 @@ bool OnNotify(FrameWindow* fw, const NMHDR* nm, INT_PTR* result) {
     };
     switch (nm->code) {
         case PSN_SETACTIVE:
-            Refill(d);
+            RefillWhenStale(fw);
             return answer(0);
         case PSN_HELP:
             if (HelpEnabled())
@@ -475,6 +511,8 @@ bool OnNotify(FrameWindow* fw, const NMHDR* nm, INT_PTR* result) {
             const bool keep = !StoreBoundNumbers(d) || (d.description->accept && !d.description->accept(d));
             if ((d.description->flags & kDropLinkFontOnLeave) && !keep)
                 DeleteLinkFont();
+            if (!keep)
+                NoteShown(fw);
             return answer(keep ? TRUE : FALSE);
         }
         default:
@@ -595,6 +633,16 @@ void Refill(Dialog& d) {
     }
     DisableReadOnly(d);
     fw->filling = false;
+    ++fw->fills;
+    if (d.isPage) {
+        fw->dialogChanged = false;
+        NoteShown(fw);
+    }
+}
+
+uint32_t FillCount(HWND window) {
+    const FrameWindow* fw = window ? FrameOf(window) : nullptr;
+    return fw ? fw->fills : 0;
 }
 
 bool StoreBoundNumbers(Dialog& d) {
@@ -634,7 +682,7 @@ INT_PTR FrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, co
             return FALSE;
         case WM_CHILDACTIVATE:
             if (d.isPage && d.context)
-                Refill(d);
+                RefillWhenStale(fw);
             break;
         case WM_COMMAND:
             if (OnCommand(fw, wParam, lParam))
@@ -689,8 +737,10 @@ INT_PTR RunFrameDialog(HWND owner, const DialogDescription& description, DLGPROC
     if (result != IDOK)
         return IDCANCEL;
     if (launch.changed)
-        if (Dialog* page = DialogOf(owner); page && page->isPage)
-            Changed(*page, launch.kind);
+        if (FrameWindow* page = owner ? FrameOf(owner) : nullptr; page && page->d.isPage) {
+            page->dialogChanged = true;
+            Changed(page->d, launch.kind);
+        }
     return IDOK;
 }
 

@@ -198,6 +198,9 @@ void Changed(HWND window, SettingChange kind = SettingChange::kSetting);  // for
 
 // Refills the dialog from its record (the fill handler, then the bound controls).
 void Refill(Dialog& d);
+// How many times the frame has filled a dialog of the frame (0 for other windows): a page is
+// filled once when it is made and again only when it is activated with a record it does not show.
+uint32_t FillCount(HWND window);
 
 // Reads and stores the bound numbers; on the first out of range shows the number error, focuses
 // the edit and returns false.

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <iterator>
+#include <vector>
 
 #include "controls/bitmap_control.h"
 #include "controls/list_width.h"
@@ -47,8 +48,53 @@ void SetControlString(HWND dialog, int id, HMODULE strings, UINT stringId) {
     SetDlgItemTextW(dialog, id, StringText(strings, stringId).c_str());
 }
 
+void ShowText(HWND dialog, int id, const std::wstring& text) {
+    HWND control = GetDlgItem(dialog, id);
+    if (!control)
+        return;
+    const int length = GetWindowTextLengthW(control);
+    if (length == static_cast<int>(text.size()) && ControlText(dialog, id, length + 1) == text)
+        return;
+    SetWindowTextW(control, text.c_str());
+}
+
+namespace {
+
+// Whether the list holds these entries already, in this order.
+bool ListHolds(HWND list, std::span<const ListItem> items) {
+    if (SendMessageW(list, CB_GETCOUNT, 0, 0) != static_cast<LRESULT>(items.size()))
+        return false;
+    std::wstring text;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const LRESULT length = SendMessageW(list, CB_GETLBTEXTLEN, i, 0);
+        if (length != static_cast<LRESULT>(items[i].text.size()) || SendMessageW(list, CB_GETITEMDATA, i, 0) != items[i].data)
+            return false;
+        text.assign(static_cast<size_t>(length) + 1, L'\0');
+        SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        if (text.compare(0, static_cast<size_t>(length), items[i].text) != 0)
+            return false;
+    }
+    return true;
+}
+
+void ShowSelection(HWND list, int selected) {
+    if (SendMessageW(list, CB_GETCURSEL, 0, 0) != selected)
+        SendMessageW(list, CB_SETCURSEL, selected, 0);
+}
+
+}  // namespace
+
+// A list that holds the entries already only moves its selection; otherwise it is refilled with
+// its drawing held back, and drawn once at the end.
 void FillList(HWND dialog, int id, std::span<const ListItem> items, int selected) {
     HWND list = GetDlgItem(dialog, id);
+    if (!list)
+        return;
+    if (ListHolds(list, items)) {
+        ShowSelection(list, selected);
+        return;
+    }
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, CB_RESETCONTENT, 0, 0);
     for (const ListItem& item : items) {
         LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.text.c_str()));
@@ -57,18 +103,19 @@ void FillList(HWND dialog, int id, std::span<const ListItem> items, int selected
     }
     SendMessageW(list, CB_SETCURSEL, selected, 0);
     FitDroppedWidth(list);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
 }
 
 void FillStringList(HWND dialog, int id, HMODULE strings, std::span<const StringItem> items, LPARAM selected) {
-    HWND list = GetDlgItem(dialog, id);
-    SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    std::vector<ListItem> entries;
+    int position = -1;
     for (const StringItem& item : items) {
-        LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(StringText(strings, item.string).c_str()));
-        if (at >= 0)
-            SendMessageW(list, CB_SETITEMDATA, at, item.data);
+        if (item.data == selected && position < 0)
+            position = static_cast<int>(entries.size());
+        entries.push_back({StringText(strings, item.string), item.data});
     }
-    SelectItemData(dialog, id, selected);
-    FitDroppedWidth(list);
+    FillList(dialog, id, entries, position);
 }
 
 bool SelectItemData(HWND dialog, int id, LPARAM data) {

@@ -25,6 +25,8 @@ std::wstring ControlText(HWND dialog, int id, int chars = 256);
 std::wstring StringText(HMODULE strings, UINT id);
 // Sets a control's text from a string of the module.
 void SetControlString(HWND dialog, int id, HMODULE strings, UINT stringId);
+// Sets a control's text unless it shows that text already.
+void ShowText(HWND dialog, int id, const std::wstring& text);
 
 // Drop-down lists, filled from entries (ListItem) or from strings of the module.
 struct StringItem {

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "sheets/dialogs/job_type_dlg.h"
-#include "controls/list_width.h"
 #include "jobs/job_modules.h"
 #include "model/master_paper.h"
 #include "model/paper_tables.h"
@@ -135,6 +135,7 @@ enum : int {
     kSpareButton = 275,
     kUserAuthButton = 276,
     kBlankSkip = 277,
+    kTonerLevelLabel = 381,
     kTonerLevelList = 382,
     kFontSubstButton = 441,
     kNormalJob = 221,
@@ -208,14 +209,30 @@ void FillQuality(HWND page, SheetContext* c) {
     SetPicture(page, kQualityPicture, c->dialogModule, chosen->picture);
 }
 
+// The level list shows the record's level, and only while toner saving is on can it be chosen.
+void ShowTonerLevel(HWND page, SheetContext* c) {
+    const bool saving = Priv(c).TonerSave != 0;
+    SendDlgItemMessageW(page, kTonerLevelList, CB_SETCURSEL, Priv(c).sTonerSaveItem, 0);
+    for (int id : {kTonerLevelLabel, kTonerLevelList})
+        EnableControl(page, id, saving);
+}
+
 void FillToner(HWND page, SheetContext* c) {
     SetCheck(page, kTonerSave, Priv(c).TonerSave != 0);
-    HWND list = GetDlgItem(page, kTonerLevelList);
-    SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    std::vector<ListItem> levels;
     for (UINT id = 7211; id <= 7214; ++id)
-        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(StringText(c->stringModule, id).c_str()));
-    SendMessageW(list, CB_SETCURSEL, Priv(c).sTonerSaveItem, 0);
-    FitDroppedWidth(list);
+        levels.push_back({StringText(c->stringModule, id), 0});
+    const int level = Priv(c).sTonerSaveItem;
+    FillList(page, kTonerLevelList, levels, level >= 0 && level < 4 ? level : -1);
+    ShowTonerLevel(page, c);
+}
+
+// Toner saving switched on without a level takes the first one, so that the list shows what the
+// record asks for.
+void OnTonerSave(HWND page, SheetContext* c) {
+    if (Priv(c).TonerSave != 0 && Priv(c).sTonerSaveItem < 0)
+        Priv(c).sTonerSaveItem = 0;
+    ShowTonerLevel(page, c);
 }
 
 bool UsesSecondModePair(const SheetContext* c) {
@@ -319,15 +336,14 @@ void FillOutput(HWND page, SheetContext* c) {
         ShowEnable(page, id, a3);
     uint32_t values[5];
     FinisherValues(c, values);
-    HWND list = GetDlgItem(page, kFinisherList);
-    SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    std::vector<ListItem> options;
+    int chosen = -1;
     for (int i = 0; i < 5; ++i) {
-        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(StringText(c->stringModule, 5400 + i).c_str()));
-        SendMessageW(list, CB_SETITEMDATA, i, values[i]);
-        if (values[i] == priv.dwFinisherOption)
-            SendMessageW(list, CB_SETCURSEL, i, 0);
+        options.push_back({StringText(c->stringModule, 5400 + i), static_cast<LPARAM>(values[i])});
+        if (values[i] == priv.dwFinisherOption && chosen < 0)
+            chosen = i;
     }
-    FitDroppedWidth(list);
+    FillList(page, kFinisherList, options, chosen);
     ShowControl(page, kFinisherLabel, a3);
     ShowControl(page, kFinisherList, a3);
     EnableControl(page, kFinisherLabel, a3 && finisher);
@@ -618,6 +634,8 @@ bool OnCommand(HWND page, SheetContext* c, int id, int code) {
     if (code != BN_CLICKED)
         return false;
     switch (id) {
+    case kTonerSave:
+        return OnTonerSave(page, c), true;
     case 2689:
     case 2989:
         return OnPrintMode(page, c, false), true;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "controls/list_width.h"
 #include "resources/resource_lookup.h"
 #include "sheets/dialog_frame.h"
 #include "sheets/dialog_kit.h"
@@ -133,10 +132,10 @@ void FillSettingList(HWND page, SheetContext* c, bool verify) {
         for (const SettingEntry& entry : SavedSettings(index))
             names.push_back(entry.name);
     }
-    SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    std::vector<ListItem> entries;
     for (const std::wstring& name : names)
-        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-    FitDroppedWidth(list);
+        entries.push_back({name, 0});
+    FillList(page, kSettingList, entries, SelectedPosition(page, kSettingList));
     // The list is what can be selected: a count that disagrees with it ("numDefine" edited by
     // hand) never lets the selection point past it.
     c->settingCount = static_cast<int>(names.size());

@@ -64,11 +64,17 @@ const ControlRow kControls[] = {
     {60, 0, 5010, true},     {442, 7700, 5311},       {20, 2207, 5027, true},  {21, 0, 0, true},
 };
 
-// What the page keeps between messages: the filtered media list and the last conflict check.
+// What the page keeps between messages: the filtered media list with the display switches it
+// was filtered by, the last conflict check, and what the printer picture and the duplex picture
+// show (sent again only when they change).
 struct SetupState : DialogState {
     MediaList media;
+    int mediaSwitches = 0;
     ConflictState conflict;
     std::vector<int> browsed;  // lists whose selection moved while the user browsed them
+    PrinterPicture picture = {-1, 0};
+    bool autoRegion = false;
+    int duplexPicture = -1;
 };
 
 SetupState* StateOf(HWND page) {
@@ -88,32 +94,38 @@ bool FinisherInstalled(const SheetContext& c) {
     return FinisherInstalled(c.model);
 }
 
-void ShowPrinterPicture(HWND page, SheetContext* c, int sourceId) {
+// The printer picture of the installed trays, with the region of the selected source
+// highlighted: the region of a tray is its position in the source list.
+void ShowPrinterPicture(HWND page, SheetContext* c, int selectedPosition) {
     HWND control = GetDlgItem(page, kPrinterPicture);
-    if (!control)
+    SetupState* s = StateOf(page);
+    if (!control || !s)
         return;
-    PrinterPicture picture = ChoosePrinterPicture(c->model.info, *c->currentRecord);
-    bool autoRegion = SourceIndexOfId(c->model.info, kSourceAuto) >= 0;
-    std::vector<HRGN> regions = MakeTrayRegions(picture.bitmapId, autoRegion, picture.regions);
-    SendMessageW(control, kRgnSetPicture, reinterpret_cast<WPARAM>(c->dialogModule), picture.bitmapId);
-    SendMessageW(control, kRgnSetRegions, regions.size(), reinterpret_cast<LPARAM>(regions.data()));
-    // The region of a tray is its position in the source list.
-    ListContents sources = BuildSourceList(c->model.info, *c->currentRecord, c->stringModule);
-    for (size_t i = 0; i < sources.entries.size(); ++i)
-        if (SourceIdOfItem(c->model.info, sources.entries[i].data) == sourceId)
-            SendMessageW(control, kRgnSelect, i, 0);
+    const PrinterPicture picture = ChoosePrinterPicture(c->model.info, *c->currentRecord);
+    const bool autoRegion = SourceIndexOfId(c->model.info, kSourceAuto) >= 0;
+    if (picture.bitmapId != s->picture.bitmapId || picture.regions != s->picture.regions || autoRegion != s->autoRegion) {
+        std::vector<HRGN> regions = MakeTrayRegions(picture.bitmapId, autoRegion, picture.regions);
+        SendMessageW(control, kRgnSetPicture, reinterpret_cast<WPARAM>(c->dialogModule), picture.bitmapId);
+        SendMessageW(control, kRgnSetRegions, regions.size(), reinterpret_cast<LPARAM>(regions.data()));
+        s->picture = picture;
+        s->autoRegion = autoRegion;
+    }
+    // The control moves its highlight itself under clicks and keys: it is told every time.
+    if (selectedPosition >= 0)
+        SendMessageW(control, kRgnSelect, selectedPosition, 0);
 }
 
 void FillSources(HWND page, SheetContext* c) {
-    FillCombo(page, kSourceList, BuildSourceList(c->model.info, *c->currentRecord, c->stringModule));
-    ShowPrinterPicture(page, c, c->currentRecord->dm.dmDefaultSource);
+    const ListContents sources = BuildSourceList(c->model.info, *c->currentRecord, c->stringModule);
+    FillCombo(page, kSourceList, sources);
+    ShowPrinterPicture(page, c, sources.selected);
 }
 
 void FillMedia(HWND page, SheetContext* c) {
     SetupState* s = StateOf(page);
     if (!s)
         return;
-    s->media = FilterMedia(c->model, ReadMediaSwitches());
+    s->media = FilterMedia(c->model, s->mediaSwitches);
     FillCombo(page, kMediaList, BuildMediaList(c->model, s->media, *c->currentRecord, c->stringModule));
 }
 
@@ -131,7 +143,12 @@ void ShowDuplexGroup(HWND page, const SheetContext& c) {
 void ShowDuplexPicture(HWND page, const SheetContext& c) {
     int duplex = c.currentRecord->dm.dmDuplex;
     int id = duplex <= 0 ? kFirstDuplexPicture : kFirstDuplexPicture + duplex - 1;
+    SetupState* s = StateOf(page);
+    if (s && s->duplexPicture == id)
+        return;
     SendDlgItemMessageW(page, kDuplexPicture, kBmpSetPicture, reinterpret_cast<WPARAM>(c.dialogModule), id);
+    if (s)
+        s->duplexPicture = id;
 }
 
 // The layout preview, its paper caption and the quality and colour summary follow the record.
@@ -160,14 +177,13 @@ void FillCoverCaption(HWND page, const SheetContext& c) {
     if (c.currentPrivate->CoverPrint)
         caption = LoadLanguageText(c.stringModule, kIdsCover) + L" : " +
                   LoadLanguageText(c.stringModule, SourceNameIdOf(c.model.info, c.currentPrivate->Source_Cover));
-    SetDlgItemTextW(page, kCoverCaption, caption.c_str());
+    ShowText(page, kCoverCaption, caption);
 }
 
 void FillSetup(HWND page, SheetContext* c) {
     if (!StateOf(page))
         return;
-    SetDlgItemTextW(page, kDuplexLabel,
-                    LoadLanguageText(c->stringModule, DuplexUnit(*c) ? kIdsDuplexWithUnit : kIdsDuplexLabel).c_str());
+    ShowText(page, kDuplexLabel, LoadLanguageText(c->stringModule, DuplexUnit(*c) ? kIdsDuplexWithUnit : kIdsDuplexLabel));
     FillPapers(page, c);
     FillSources(page, c);
     FillMedia(page, c);
@@ -269,12 +285,13 @@ void OnSourceChange(HWND page, SheetContext* c, int sourceId) {
     FillSetup(page, c);
 }
 
+// The region is a position of the source list as the page shows it.
 void OnTrayClick(HWND page, SheetContext* c, int region) {
-    ListContents sources = BuildSourceList(c->model.info, *c->currentRecord, c->stringModule);
-    if (region < 0 || static_cast<size_t>(region) >= sources.entries.size())
+    HWND list = GetDlgItem(page, kSourceList);
+    if (region < 0 || region >= SendMessageW(list, CB_GETCOUNT, 0, 0))
         return;
-    OnSourceChange(page, c, SourceIdOfItem(c->model.info, sources.entries[region].data));
-    SetFocus(GetDlgItem(page, kSourceList));
+    OnSourceChange(page, c, SourceIdOfItem(c->model.info, SendMessageW(list, CB_GETITEMDATA, region, 0)));
+    SetFocus(list);
 }
 
 void OnMediaChange(HWND page, SheetContext* c) {
@@ -473,9 +490,14 @@ std::unique_ptr<DialogState> NewState(Dialog&) {
     return std::make_unique<SetupState>();
 }
 
+// The frame's fill reads the media display switches of the user INI file again; the page's own
+// refills after a change keep them.
 void Fill(Dialog& d) {
-    if (d.context && d.record)
-        FillSetup(d.window, d.context);
+    if (!d.context || !d.record)
+        return;
+    if (SetupState* s = StateOf(d.window))
+        s->mediaSwitches = ReadMediaSwitches();
+    FillSetup(d.window, d.context);
 }
 
 bool Command(Dialog& d, int id, int code, LPARAM lParam) {
@@ -504,7 +526,6 @@ const DialogDescription kSetupPage = {
     .flags = kDropLinkFontOnLeave | kVerifySetting,
     .selector = &kDriverSettingSelector,
     .newState = NewState,
-    .init = Refill,
     .fill = Fill,
     .command = Command,
     .accept = Accept,

@@ -61,7 +61,11 @@ struct SheetContext {
     SettingsRecord workingRecord = {};
     const DEVMODEW* callerIn = nullptr;
 
-    wchar_t linkUrl[523] = {};  // "TabURL" of the model's capability section; empty = none
+    // "TabURL" and "TabLinkName" of the model's capability section, read once for the sheet (the
+    // capability file is a file of the installed driver); empty = none.
+    wchar_t linkUrl[523] = {};
+    wchar_t linkName[523] = {};
+    bool linkRead = false;
 
     // The driver setting selected last (loaded from its file or captured when saved), and the
     // number of entries of the selector ("numDefine").

@@ -22,6 +22,14 @@ constexpr int kFontsButton = 441;
 constexpr int kDefineOverlays = 1322;
 constexpr int kOverlayName = 1421;
 constexpr int kAboutButton = 442;
+constexpr int kPaperList = 112;
+constexpr LPARAM kCustomSizePaper = 256;
+constexpr int kPaperFeedButton = 117;
+constexpr int kLayoutOptionsButton = 122;
+constexpr int kSaveSettingButton = 142;
+constexpr int kAdvancedButton = 272;
+constexpr int kUserPapersButton = 650;
+constexpr int kUserPaperList = 2010;
 // Manual long-edge printing in the duplex list, without and with a duplex unit installed.
 constexpr LPARAM kManualLongEdge[] = {2, 6};
 
@@ -62,6 +70,34 @@ void OpenAbout(HWND page) {
     ClickButton(page, kAboutButton);
 }
 
+void OpenLayoutOptions(HWND page) {
+    ClickButton(page, kLayoutOptionsButton);
+}
+
+void OpenPaperFeed(HWND page) {
+    ClickButton(page, kPaperFeedButton);
+}
+
+void OpenAdvanced(HWND page) {
+    ClickButton(page, kAdvancedButton);
+}
+
+void OpenSettingName(HWND page) {
+    ClickButton(page, kSaveSettingButton);
+}
+
+// The paper list's custom size opens the size dialog.
+void ChooseCustomSize(HWND page) {
+    HWND papers = GetDlgItem(page, kPaperList);
+    const int count = static_cast<int>(SendMessageW(papers, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        if (SendMessageW(papers, CB_GETITEMDATA, i, 0) == kCustomSizePaper) {
+            SelectComboItem(page, kPaperList, i);
+            return;
+        }
+    }
+}
+
 // One row per page and dialog, in the order the gallery shows them.
 const GalleryDialog kDialogs[] = {
     {.name = L"setup-mono", .title = L"Setup tab, monochrome model"},
@@ -90,6 +126,16 @@ const GalleryDialog kDialogs[] = {
      .open = OpenOverlays,
      .innerButton = kDefineOverlays,
      .innerControl = kOverlayName},
+    {.name = L"custom-size", .title = L"Custom paper size", .open = ChooseCustomSize},
+    {.name = L"paper-feed", .title = L"Paper feed options", .open = OpenPaperFeed},
+    {.name = L"user-papers",
+     .title = L"User-defined papers",
+     .open = OpenPaperFeed,
+     .innerButton = kUserPapersButton,
+     .innerControl = kUserPaperList},
+    {.name = L"layout-options", .title = L"Page layout options", .open = OpenLayoutOptions},
+    {.name = L"setting-name", .title = L"Save the driver setting", .open = OpenSettingName},
+    {.name = L"advanced", .title = L"Advanced options", .page = 1, .open = OpenAdvanced},
     {.name = L"about", .title = L"About", .open = OpenAbout},
     {.name = L"printer-sheet", .title = L"Printer sheet: installed options", .colourModel = true, .sheet = GallerySheet::Printer},
 };

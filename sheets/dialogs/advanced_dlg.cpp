@@ -33,6 +33,7 @@ enum AdvancedControl : int {
     kDensitySlider = 1237,
     kDensityLighter = 1238,
     kDensityDarker = 1239,
+    kDensityCaption = 1250,
     kTonerSlider = 2575,
     kThinningSlider = 1211,
     kThinningValue = 2703,
@@ -78,7 +79,11 @@ const ControlRow kControls[] = {
     {1244, 0, 5270},     {1245, 0, 5270},     {1246, 0, 5270},     {1247, 0, 5270},     {1248, 0, 5270},
     {1249, 0, 5270},     {2580, 9401},        {2581, 9406},        {2582, 9407},        {2577, 2410},
     {2578, 2411},        {IDOK, 2210},        {IDCANCEL, 2211},    {50, 2209},          {20, 2207},
+    {1250, 9430, 5159},  {2579, 9431},        {1214, 9432, 5260},
 };
+
+// The density slider with its caption and end labels, enabled while the driver sets the density.
+constexpr int kDensityControls[] = {kDensityCaption, kDensitySlider, kDensityLighter, kDensityDarker};
 
 struct Offset {
     int edit;
@@ -168,7 +173,7 @@ void Fill(Dialog& d) {
     SetCheck(d.window, kDensitySwitch, s.density.setByDriver);
     ShowEnable(d.window, kTimeOut, p.EnablePrTimeOut != 0);
     SetSlider(d.window, kDensitySlider, 4, PositionOfValue(kDensityScale, s.density.magnitude));
-    for (int id : {kDensitySlider, kDensityLighter, kDensityDarker})
+    for (int id : kDensityControls)
         EnableControl(d.window, id, s.density.setByDriver);
     SetSlider(d.window, kTonerSlider, 2, PositionOfValue(kTonerScale, p.TonerSave));
     ShowOffsets(d);
@@ -297,7 +302,7 @@ bool Command(Dialog& d, int id, int code, LPARAM) {
         case kDensitySwitch:
             s.density.setByDriver = !s.density.setByDriver;
             SetCheck(d.window, id, s.density.setByDriver);
-            for (int control : {kDensitySlider, kDensityLighter, kDensityDarker})
+            for (int control : kDensityControls)
                 EnableControl(d.window, control, s.density.setByDriver);
             break;
         case kDefaultsButton:

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/harness/sheet_driver.h"
 #include "host/harness/sheet_host.h"
@@ -17,9 +18,12 @@
 #include "platform/driver_interface.h"
 #include "platform/help_seam.h"
 #include "platform/spooler.h"
+#include "sheets/dialog_frame.h"
 #include "sheets/sheet_ui.h"
 #include "sheets/sheet_context.h"
+#include "host/package_install.h"
 #include "tests/entry/driver_calls_fixture.h"
+#include "tests/support/bench_table.h"
 #include "tests/support/guarded_buffer.h"
 
 namespace qelt::test {
@@ -150,6 +154,52 @@ TEST_F(PropertySheets, StoredDefaultOfOldDataVersionsOpensWithPureDefaults) {
     ASSERT_EQ(second.Init(&h), 1);
     EXPECT_EQ(ContextOfHost(second)->currentRecord->dm.dmCopies, 4);
     StoreDefault(kMono4530, &current, 0);
+}
+
+// Each page is filled once when it is made; going back to a page fills it again only when
+// another page changed the record since it was left, and then it shows the change.
+TEST_F(PropertySheets, APageIsFilledOnceAndAgainOnlyForAChangeOfAnotherPage) {
+    SettingsRecord out = {};
+    DOCUMENTPROPERTYHEADER h = Header(kPromptMode & ~DM_IN_BUFFER, &out);
+    SheetHost host(DrvDocumentPropertySheets);
+    ASSERT_EQ(host.Init(&h), 1);
+    ASSERT_NE(host.Show(), nullptr);
+    EXPECT_EQ(FillCount(host.Page(0)), 1u) << "Setup at the open";
+    for (int page : {1, 2, 0})
+        host.SelectPage(page);
+    EXPECT_EQ(FillCount(host.Page(1)), 1u);
+    EXPECT_EQ(FillCount(host.Page(2)), 1u);
+    const uint32_t setupFills = FillCount(host.Page(0));
+    for (int page : {1, 2, 0, 1, 0})
+        host.SelectPage(page);
+    EXPECT_EQ(FillCount(host.Page(0)), setupFills) << "nothing changed";
+    EXPECT_EQ(FillCount(host.Page(1)), 1u);
+    EXPECT_EQ(FillCount(host.Page(2)), 1u);
+
+    // A paper change on Setup shows the driver setting as modified; the Job options selector
+    // shows it when that page comes back.
+    HWND setup = host.Page(0), jobs = host.Page(1);
+    SelectComboItem(setup, 141, 0);  // the user defaults
+    host.SelectPage(1);
+    host.SelectPage(0);
+    const uint32_t jobsFills = FillCount(jobs);
+    ASSERT_EQ(SendDlgItemMessageW(jobs, 141, CB_GETCURSEL, 0, 0), 0) << "the user defaults";
+    const int count = static_cast<int>(SendDlgItemMessageW(setup, 112, CB_GETCOUNT, 0, 0));
+    int a5 = -1;
+    for (int i = 0; i < count; ++i)
+        if (SendDlgItemMessageW(setup, 112, CB_GETITEMDATA, i, 0) == DMPAPER_A5)
+            a5 = i;
+    ASSERT_GE(a5, 0) << "the model offers A5";
+    SelectComboItem(setup, 112, a5);
+    const SettingsRecord* record = ContextOfHost(host)->currentRecord;
+    ASSERT_EQ(record->dm.dmPaperSize, DMPAPER_A5);
+    ASSERT_EQ(record->priv.wDriverSettingIndex, 1);
+    host.SelectPage(1);
+    EXPECT_EQ(FillCount(jobs), jobsFills + 1);
+    EXPECT_EQ(SendDlgItemMessageW(jobs, 141, CB_GETCURSEL, 0, 0), 1) << "\"modified\"";
+    EXPECT_EQ(FillCount(host.Page(2)), 1u) << "a page not shown is not filled";
+    host.Press(PSBTN_CANCEL);
+    host.Destroy();
 }
 
 TEST_F(PropertySheets, WithoutPermissionTheEditableControlsAreDisabled) {
@@ -377,45 +427,164 @@ TEST_F(PropertySheets, PrinterSheetThroughTheCommonHostStoresTheAcceptedRecord) 
     EXPECT_EQ(stored->dm.dmCopies, 13);
 }
 
-// Time from the platform's DocumentPropertiesW with a prompt to the first page painted, the model
-// warm: the first painted page closes the sheet. A figure for the benchmark run, not a test.
-double g_painted = 0;
+// Figures for the benchmark run, not tests: the printing preferences shown by the platform's
+// DocumentPropertiesW with a prompt, ours next to the sheet of Wine's own PostScript driver on a
+// printer of the same prefix (same printer description). Each open is timed from inside the
+// sheet's message loop: the first paint of the first page, a switch to a tab that exists
+// already, and the close with Cancel after the first three tabs were shown.
+struct SheetTimes {
+    double start = 0;
+    double firstPaint = 0;
+    double tabSwitch = 0;  // mean of two switches between existing tabs; 0 with one tab
+    double closeStart = 0;
+    double closed = 0;
+    int tabs = 0;
+};
+SheetTimes g_times;
+bool g_visitTabs = false;
+HWND g_frame = nullptr;
 HHOOK g_hook = nullptr;
+constexpr UINT kBenchStep = WM_APP + 0x2B;
+
 double Seconds() {
     LARGE_INTEGER f, t;
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&t);
     return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
 }
-LRESULT CALLBACK WatchPaint(int code, WPARAM wParam, LPARAM lParam) {
+
+// Shows a tab and paints everything the switch left to paint.
+double SwitchTo(int tab) {
+    const double start = Seconds();
+    SendMessageW(g_frame, PSM_SETCURSEL, tab, 0);
+    RedrawWindow(g_frame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return Seconds() - start;
+}
+
+// The frame is hidden before the close is timed: without a window manager (the benchmark runs on
+// a virtual display) the platform waits two seconds for a hidden window's state, the same for
+// every sheet, and that wait would be all the figure shows.
+void CloseSheet() {
+    ShowWindow(g_frame, SW_HIDE);
+    g_times.closeStart = Seconds();
+    PostMessageW(g_frame, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+}
+
+// After the first paint: the other tabs are shown once (their pages are made), then two
+// switches between existing tabs are timed, then the sheet is cancelled.
+void VisitTabs() {
+    HWND tabControl = reinterpret_cast<HWND>(SendMessageW(g_frame, PSM_GETTABCONTROL, 0, 0));
+    g_times.tabs = std::min(3, static_cast<int>(SendMessageW(tabControl, TCM_GETITEMCOUNT, 0, 0)));
+    for (int tab = 1; tab < g_times.tabs; ++tab)
+        SwitchTo(tab);
+    SwitchTo(0);
+    if (g_times.tabs > 1)
+        g_times.tabSwitch = (SwitchTo(1) + SwitchTo(0)) / 2;
+    CloseSheet();
+}
+
+LRESULT CALLBACK WatchSheet(int code, WPARAM wParam, LPARAM lParam) {
     const auto* msg = reinterpret_cast<const MSG*>(lParam);
-    if (code == HC_ACTION && msg->message == WM_PAINT && g_painted == 0) {
+    if (code == HC_ACTION && msg->message == WM_PAINT && g_times.firstPaint == 0) {
         HWND frame = GetParent(msg->hwnd);
         if (frame && SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0) == reinterpret_cast<LRESULT>(msg->hwnd)) {
-            g_painted = Seconds();
-            PostMessageW(frame, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            g_times.firstPaint = Seconds();
+            g_frame = frame;
+            if (g_visitTabs)
+                PostThreadMessageW(GetCurrentThreadId(), kBenchStep, 0, 0);
+            else
+                CloseSheet();
         }
     }
+    if (code == HC_ACTION && msg->message == kBenchStep && !msg->hwnd && wParam == PM_REMOVE)
+        VisitTabs();
     return CallNextHookEx(g_hook, code, wParam, lParam);
 }
 
-TEST_F(PropertySheets, DISABLED_Benchmark) {
-    SettingsRecord out = {};
-    g_hook = SetWindowsHookExW(WH_GETMESSAGE, WatchPaint, nullptr, GetCurrentThreadId());
-    ASSERT_NE(g_hook, nullptr);
-    constexpr int kRounds = 5;
-    double total = 0;
-    for (int round = 0; round <= kRounds; ++round) {
-        g_painted = 0;
-        const double start = Seconds();
-        DocumentPropertiesW(nullptr, printer_.get(), Name(kMono4530), &out.dm, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER);
-        ASSERT_GT(g_painted, 0) << "no page painted";
-        if (round > 0)  // the first round warms the model and the modules
-            total += g_painted - start;
-    }
+// One open and close of a printer's preferences.
+SheetTimes OpenSheet(HANDLE printer, wchar_t* name, bool visitTabs) {
+    std::vector<BYTE> out(64 * 1024);
+    g_times = {};
+    g_visitTabs = visitTabs;
+    g_hook = SetWindowsHookExW(WH_GETMESSAGE, WatchSheet, nullptr, GetCurrentThreadId());
+    g_times.start = Seconds();
+    DocumentPropertiesW(nullptr, printer, name, reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
+                        DM_IN_PROMPT | DM_OUT_BUFFER);
+    g_times.closed = Seconds();
     UnhookWindowsHookEx(g_hook);
-    std::printf("%-44s %10.1f ms per sheet (%d sheets)\n", "DocumentPropertiesW prompt to first page paint",
-                total * 1e3 / kRounds, kRounds);
+    if (g_times.firstPaint == 0)
+        ADD_FAILURE() << "no page painted";
+    return g_times;
+}
+
+constexpr wchar_t kPeerDriver[] = L"Wine PostScript Driver (bench peer)";
+
+// A printer of Wine's PostScript driver with the printer description of our sample printer.
+class PeerPrinter {
+public:
+    PeerPrinter(HANDLE ours, const std::wstring& description) {
+        DWORD needed = 0;
+        GetPrinterDriverW(ours, nullptr, 2, nullptr, 0, &needed);
+        std::vector<BYTE> buffer(needed ? needed : 1);
+        if (!GetPrinterDriverW(ours, nullptr, 2, buffer.data(), needed, &needed)) {
+            ADD_FAILURE() << "GetPrinterDriverW " << GetLastError();
+            return;
+        }
+        CopyFileW(reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pDataFile, description.c_str(), FALSE);
+        wchar_t system[MAX_PATH] = {};
+        GetSystemDirectoryW(system, MAX_PATH);
+        std::wstring module = std::wstring(system) + L"\\wineps.drv";
+        DRIVER_INFO_3W driver = {};
+        driver.cVersion = 3;
+        driver.pName = const_cast<wchar_t*>(kPeerDriver);
+        driver.pDriverPath = module.data();
+        driver.pConfigFile = module.data();
+        driver.pDataFile = const_cast<wchar_t*>(description.c_str());
+        if (!AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), APD_COPY_ALL_FILES | APD_COPY_FROM_DIRECTORY)) {
+            ADD_FAILURE() << "AddPrinterDriverExW " << GetLastError();
+            return;
+        }
+        std::wstring error;
+        if (!AddPrinterForDriver(name_, kPeerDriver, &error)) {
+            ADD_FAILURE() << testing::PrintToString(error);
+            return;
+        }
+        printer_ = OpenPrinterByName(name_.c_str(), PRINTER_ALL_ACCESS);
+    }
+    ~PeerPrinter() {
+        printer_.reset();
+        DeletePrinterByName(name_);
+        DeleteDriverByName(kPeerDriver);
+    }
+    HANDLE get() const { return printer_.get(); }
+    wchar_t* name() { return name_.data(); }
+
+private:
+    std::wstring name_ = L"Bench peer " + std::to_wstring(GetCurrentProcessId());
+    UniquePrinter printer_;
+};
+
+TEST_F(PropertySheets, DISABLED_Benchmark) {
+    PeerPrinter peer(printer_.get(), data_->Path(L"QELTPEER.PPD"));
+    ASSERT_TRUE(peer.get());
+    HANDLE ours = printer_.get();
+    wchar_t* ourName = Name(kMono4530);
+    test::BenchTable table(7, 5);
+    auto us = [](double seconds) { return seconds * 1e6; };
+
+    table.ReferenceSpan("peer's sheet: prompt to first page paint",
+                        [&] { SheetTimes t = OpenSheet(peer.get(), peer.name(), false); return us(t.firstPaint - t.start); });
+    table.GoalSpan("our sheet: prompt to first page paint", 1.5,
+                   [&] { SheetTimes t = OpenSheet(ours, ourName, false); return us(t.firstPaint - t.start); });
+    table.ReferenceSpan("peer's sheet: close after its tabs were shown",
+                        [&] { SheetTimes t = OpenSheet(peer.get(), peer.name(), true); return us(t.closed - t.closeStart); });
+    table.GoalSpan("our sheet: close with three tabs", 2.0,
+                   [&] { SheetTimes t = OpenSheet(ours, ourName, true); return us(t.closed - t.closeStart); });
+    table.LimitSpan("our sheet: switch to an existing tab", 3000,
+                    [&] { return us(OpenSheet(ours, ourName, true).tabSwitch); });
+
+    table.RequestReference("peer's sheet: open, first paint, close", [&] { OpenSheet(peer.get(), peer.name(), false); });
+    table.RequestGoal("our sheet: open, first paint, close", 1.5, [&] { OpenSheet(ours, ourName, false); });
 }
 
 }  // namespace

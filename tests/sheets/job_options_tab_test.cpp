@@ -409,6 +409,32 @@ TEST_F(JobOptionsPage, TheTonerLevelListHasItsFourLevels) {
     EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 2);
 }
 
+// The level list can be chosen only while toner saving is on, and then shows the record's level;
+// switched on without one, saving takes the first level.
+TEST_F(JobOptionsPage, TheTonerLevelFollowsTonerSaving) {
+    constexpr int kTonerSave = 209, kLevelLabel = 381, kLevelList = 382;
+    record_.priv.TonerSave = 0;
+    record_.priv.sTonerSaveItem = -1;
+    Open();
+    auto expectLevel = [&](bool enabled, int selected) {
+        for (int id : {kLevelLabel, kLevelList})
+            EXPECT_EQ(IsWindowEnabled(Item(id)) != FALSE, enabled) << id;
+        EXPECT_EQ(SendMessageW(Item(kLevelList), CB_GETCURSEL, 0, 0), selected);
+        EXPECT_EQ(record_.priv.sTonerSaveItem, selected);
+    };
+    expectLevel(false, -1);
+    Click(kTonerSave);
+    EXPECT_EQ(record_.priv.TonerSave, 1);
+    expectLevel(true, 0);
+    harness_.ChoosePosition(kLevelList, 3);
+    expectLevel(true, 3);
+    Click(kTonerSave);  // off again: the level is kept for the next time
+    EXPECT_EQ(record_.priv.TonerSave, 0);
+    expectLevel(false, 3);
+    Click(kTonerSave);
+    expectLevel(true, 3);
+}
+
 TEST_F(JobOptionsPage, AQualityChoiceTakesTheHbrModeOfTheRecord) {
     context_->model.userDefaults.UDfHbrMode = 3;
     record_.priv.fHbrMode = 1;

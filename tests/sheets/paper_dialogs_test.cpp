@@ -291,12 +291,15 @@ TEST_F(PaperDialogs, AdvancedShowsDensitySignAndThinningUntilMoved) {
     Record().priv.ImageThinOut = 80;
     ModalScript script({[](HWND dialog) {
         EXPECT_FALSE(Checked(dialog, 1236));
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 1237)));
+        // The slider goes grey with its caption, so that the caption's mnemonic rests too.
+        for (int id : {1250, 1237, 1238, 1239})
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, id))) << id;
         EXPECT_EQ(SliderPosition(dialog, 1237), 2);
         EXPECT_EQ(SliderPosition(dialog, 1211), 2);
         EXPECT_EQ(Text(dialog, 2703), L"80 %");
         Click(dialog, 1236);
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 1237)));
+        for (int id : {1250, 1237, 1238, 1239})
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, id))) << id;
         Press(dialog, IDOK);
     }});
     EXPECT_EQ(RunAdvancedDialog(nullptr, context_), IDOK);

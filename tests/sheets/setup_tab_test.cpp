@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "controls/control_classes.h"
@@ -236,6 +237,51 @@ TEST_F(SetupTabTest, DefaultsRestoreTheSetupGroup) {
     EXPECT_EQ(Record().dm.dmPaperSize, DefaultPaperId(context_->model.info));
     EXPECT_EQ(Items(kLayoutList)[Selected(kLayoutList)], 0) << "the list shows the record";
     EXPECT_EQ(Record().dm.dmCopies, 7) << "a Job options field";
+}
+
+// Counts the times a drop-down list is emptied for a refill.
+LRESULT CALLBACK CountResets(HWND w, UINT message, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR count) {
+    if (message == CB_RESETCONTENT)
+        ++*reinterpret_cast<int*>(count);
+    return DefSubclassProc(w, message, wp, lp);
+}
+
+// A change refills what it affects: choosing another paper leaves the source, media, layout and
+// two-sided lists with their entries (their selections follow the record), and the paper list
+// itself keeps its entries too.
+TEST_F(SetupTabTest, APaperChangeRefillsNoListWhoseEntriesStay) {
+    Open();
+    const std::vector<LPARAM> papers = Items(kPaperList);
+    ASSERT_GE(papers.size(), 2u);
+    const LPARAM other = papers[0] == Record().dm.dmPaperSize ? papers[1] : papers[0];
+    constexpr int kLists[] = {kPaperList, kSourceList, 116, kLayoutList, kDuplexList};
+    int resets[std::size(kLists)] = {};
+    for (size_t i = 0; i < std::size(kLists); ++i)
+        ASSERT_TRUE(SetWindowSubclass(Combo(kLists[i]), CountResets, 1, reinterpret_cast<DWORD_PTR>(&resets[i])));
+    const std::vector<LPARAM> sources = Items(kSourceList);
+    Choose(kPaperList, other);
+    for (size_t i = 0; i < std::size(kLists); ++i) {
+        RemoveWindowSubclass(Combo(kLists[i]), CountResets, 1);
+        EXPECT_EQ(resets[i], 0) << "list " << kLists[i];
+    }
+    EXPECT_EQ(Record().dm.dmPaperSize, other);
+    EXPECT_EQ(Items(kSourceList), sources);
+    EXPECT_EQ(SourceIdOfItem(context_->model.info, Items(kSourceList)[Selected(kSourceList)]),
+              Record().dm.dmDefaultSource)
+        << "the source list shows the record's source";
+    EXPECT_EQ(Items(kPaperList)[Selected(kPaperList)], other);
+}
+
+// A tray click chooses the source at the region's position of the list the page shows.
+TEST_F(SetupTabTest, TrayClickChoosesTheSourceAtItsPositionInTheList) {
+    Open([](SettingsRecord& r) { r.priv.SourceOption = 0x0001; });
+    const std::vector<LPARAM> sources = Items(kSourceList);
+    const int current = Selected(kSourceList);
+    ASSERT_GE(sources.size(), 2u);
+    const int region = current == 0 ? 1 : 0;
+    SendMessageW(page_, WM_COMMAND, MAKEWPARAM(150, 0), region);
+    EXPECT_EQ(Record().dm.dmDefaultSource, SourceIdOfItem(context_->model.info, sources[region]));
+    EXPECT_EQ(Selected(kSourceList), region);
 }
 
 // Arrowing through a closed list is browsing: no conflict check at each step; the choice is

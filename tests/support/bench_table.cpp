@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace qelt::test {
 namespace {
@@ -73,6 +75,62 @@ void BenchTable::Goal(const char* name, double maxRatio, const std::function<voi
     const double ratio = PrintRow(name, call);
     if (!counting_)
         std::printf("%-46s goal at most %.2f x: %s\n", "", maxRatio, ratio <= maxRatio ? "met" : "MISSED");
+}
+
+double BenchTable::Median(const Span& call) {
+    call();
+    std::vector<double> us;
+    for (int i = 0; i < rounds_; ++i)
+        us.push_back(call());
+    std::sort(us.begin(), us.end());
+    return us.empty() ? 0 : us[us.size() / 2];
+}
+
+void BenchTable::ReferenceSpan(const char* name, const Span& call) {
+    Counted(name, [&] { call(); });
+    if (counting_)
+        return;
+    reference_ = Median(call);
+    referenceName_ = name;
+    std::printf("%-46s %9.1f us (median)      (reference)\n", name, reference_);
+}
+
+double BenchTable::PrintSpanRow(const char* name, const Span& call, bool withRatio) {
+    Counted(name, [&] { call(); });
+    if (counting_)
+        return 0;
+    const double us = Median(call);
+    const double ratio = reference_ > 0 ? us / reference_ : 0.0;
+    if (withRatio)
+        std::printf("%-46s %9.1f us (median) %7.2f x %s\n", name, us, ratio, referenceName_.c_str());
+    else
+        std::printf("%-46s %9.1f us (median)\n", name, us);
+    return us;
+}
+
+void BenchTable::GoalSpan(const char* name, double maxRatio, const Span& call) {
+    const double us = PrintSpanRow(name, call, true);
+    if (!counting_) {
+        const double ratio = reference_ > 0 ? us / reference_ : 0.0;
+        std::printf("%-46s goal at most %.2f x: %s\n", "", maxRatio, ratio <= maxRatio ? "met" : "MISSED");
+    }
+}
+
+void BenchTable::LimitSpan(const char* name, double maxMicroseconds, const Span& call) {
+    const double us = PrintSpanRow(name, call, false);
+    if (!counting_)
+        std::printf("%-46s goal at most %.1f ms: %s\n", "", maxMicroseconds / 1e3, us <= maxMicroseconds ? "met" : "MISSED");
+}
+
+// The script pairs the goal with the reference by the tags of the marker names.
+void BenchTable::RequestReference(const char* name, const std::function<void()>& call) {
+    Counted((std::string(name) + " [request reference]").c_str(), call);
+}
+
+void BenchTable::RequestGoal(const char* name, double maxRatio, const std::function<void()>& call) {
+    char tag[48];
+    std::snprintf(tag, sizeof tag, " [request goal %.2f]", maxRatio);
+    Counted((std::string(name) + tag).c_str(), call);
 }
 
 }  // namespace qelt::test

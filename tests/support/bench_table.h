@@ -22,9 +22,26 @@ public:
     // A row with a goal: its ratio to the reference must not exceed maxRatio; the verdict is printed.
     void Goal(const char* name, double maxRatio, const std::function<void()>& call);
 
+    // Figures of a stretch inside a larger call (a sheet's first paint inside its whole open and
+    // close): the call returns the microseconds of its stretch, and the figure is the median of
+    // the rounds after one warming call. While counting requests, the whole call is counted.
+    using Span = std::function<double()>;
+    void ReferenceSpan(const char* name, const Span& call);
+    void GoalSpan(const char* name, double maxRatio, const Span& call);
+    // A goal in time of its own, not a ratio: at most maxMicroseconds.
+    void LimitSpan(const char* name, double maxMicroseconds, const Span& call);
+
+    // Server requests per call, compared by the benchmark script: a marked stretch that only the
+    // request-counting pass runs, named as the reference of the next request goals or as a goal
+    // (at most maxRatio times the reference's requests).
+    void RequestReference(const char* name, const std::function<void()>& call);
+    void RequestGoal(const char* name, double maxRatio, const std::function<void()>& call);
+
 private:
     void Counted(const char* name, const std::function<void()>& call);
     double PrintRow(const char* name, const std::function<void()>& call);
+    double Median(const Span& call);
+    double PrintSpanRow(const char* name, const Span& call, bool withRatio);
     int rounds_;
     int countRounds_;
     bool counting_;
