@@ -638,6 +638,8 @@ void MergeSettings(SettingsRecord* r, const DEVMODEW* input, const ModelEntry& m
 }
 
 void MergeSettings(SettingsRecord* r, const DEVMODEW* input, const ModelEntry& m, const SpoolAcceptance& spool) {
+    // A user paper the input names is looked up in the paper cache: bring it up to the store first.
+    RefreshUserPaperCache();
     SettingsRecord in;
     const DWORD accepted = ReadInput(input, *r, &in);
     TakeInputAsItStands(r, in, accepted);

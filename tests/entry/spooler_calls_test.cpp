@@ -476,8 +476,17 @@ TEST_F(SpoolerCalls, CallsSeeWhatAnotherProcessChangedSinceTheLastCall) {
     std::vector<WORD> ids(names.size());
     ASSERT_EQ(Capability(driver, DC_PAPERS, ids.data()), ids.size());
     const WORD id = ids[static_cast<size_t>(fresh - names.begin())];
+    SettingsRecord naming = Default(driver);
+    naming.dm.dmPaperSize = static_cast<short>(id);
+    naming.dm.dmFields |= DM_PAPERSIZE;
+    SettingsRecord merged = {};
+    ASSERT_EQ(Properties(driver, &merged, &naming, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+    EXPECT_EQ(merged.dm.dmPaperSize, id);
     HostResult removed = RunHost({L"papers", L"remove", std::to_wstring(id)});
     ASSERT_EQ(removed.exitCode, 0u) << removed;  // asked for at once
+    // A merge right after the removal, before any paper list is asked for, no longer keeps it.
+    ASSERT_EQ(Properties(driver, &merged, &naming, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+    EXPECT_NE(merged.dm.dmPaperSize, id);
     EXPECT_EQ(Capability(driver, DC_PAPERS), papers);
     names = Names<64>(driver, DC_PAPERNAMES);
     EXPECT_EQ(std::find_if(names.begin(), names.end(), [](const std::wstring& n) { return n.rfind(L"Fresh", 0) == 0; }),
