@@ -264,6 +264,7 @@ void LoadUserPaperCache() {
     CriticalSectionLock lock(&Module().modelTableLock);
     if (Module().userPaperCache || !Module().userIniPath[0])
         return;
+    g_currentAt = FileStamp::Of(Module().userIniPath);
     FlushProfileCache(Module().userIniPath);
     Module().userPaperCache = LoadCacheBlock(Module().userIniPath, ReadUpdateNo(Module().userIniPath));
 }
@@ -271,11 +272,12 @@ void LoadUserPaperCache() {
 void RefreshUserPaperCache() {
     CriticalSectionLock lock(&Module().modelTableLock);
     const wchar_t* ini = Module().userIniPath;
-    if (!ini[0])
+    // Without a cache there is nothing to bring up to date: the first query loads the store as it stands.
+    if (!ini[0] || !Module().userPaperCache)
         return;
     // A file unchanged since the cache was last found current needs no reading.
     const FileStamp now = FileStamp::Of(ini);
-    if (Module().userPaperCache && g_currentAt.StillHolds(now))
+    if (g_currentAt.StillHolds(now))
         return;
     FlushProfileCache(ini);
     int updateNo = ReadUpdateNo(ini);
