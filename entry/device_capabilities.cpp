@@ -87,7 +87,7 @@ private:
     const ModelEntry* model_ = nullptr;
     bool finisherInstalled_ = false;  // the finisher the assembled record reports
     std::unique_ptr<SettingsRecord> record_;
-    UniqueResourceModule strings_;
+    SharedResourceModule strings_;
 };
 
 // The record is assembled as a document would get it: the default record, the caller's record
@@ -102,6 +102,8 @@ bool CapabilityQuery::Assemble(const DEVMODEW* devmode) {
     recipe.stored = StoredDefault::WhenCurrentWithoutCaller;
     recipe.callerRecord = devmode;
     recipe.refreshOptions = true;
+    // No answer shows the environment values: only the installed options are read.
+    recipe.optionValues = OptionValues::Installed;
     record_ = std::make_unique<SettingsRecord>();
     if (!AssembleRecord(printer_, recipe, record_.get()))
         return false;
@@ -114,8 +116,7 @@ bool CapabilityQuery::Assemble(const DEVMODEW* devmode) {
 // Display names in the user's language, for the indexes that answer with names; without the
 // module the names stay as they are.
 void CapabilityQuery::LoadNames() {
-    strings_.reset(
-        LoadDriverResourceModule(DriverDirectory().c_str(), printer_.DriverName(), ResourceModuleRole::Strings));
+    strings_ = KeptDriverStringModule(DriverDirectory().c_str(), printer_.DriverName());
     if (strings_) {
         ReloadMasterPaperNames(strings_.get());
         LoadSourceNames(strings_.get());

@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <unordered_map>
 
+#include "platform/file_stamp.h"
 #include "platform/unique.h"
 
 namespace qelt {
@@ -65,28 +66,17 @@ std::wstring Decode(const BYTE* data, DWORD size) {
 
 // The files read last, with what identified their content when read.
 struct SharedEntry {
-    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    FileStamp stamp;
     std::shared_ptr<const IniFile> file;
     ULONGLONG used;
 };
 // Room for the description files of more than a hundred models (two each) and the shared files,
 // so that a process serving many printers does not read its files again call after call.
 constexpr size_t kSharedFiles = 256;
-constexpr ULONGLONG kRecentWrite = 2ull * 10000000ull;  // 2 s in 100 ns units
 SRWLOCK g_sharedLock = SRWLOCK_INIT;
 // By the path in upper case: paths name the same file whatever their case.
 std::unordered_map<std::wstring, SharedEntry> g_shared;
 ULONGLONG g_sharedClock = 0;
-
-ULONGLONG AsUInt64(FILETIME t) {
-    return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-}
-
-bool SameFile(const WIN32_FILE_ATTRIBUTE_DATA& a, const WIN32_FILE_ATTRIBUTE_DATA& b) {
-    return a.nFileSizeLow == b.nFileSizeLow && a.nFileSizeHigh == b.nFileSizeHigh &&
-           AsUInt64(a.ftLastWriteTime) == AsUInt64(b.ftLastWriteTime) &&
-           AsUInt64(a.ftCreationTime) == AsUInt64(b.ftCreationTime);
-}
 
 std::wstring PathKey(const std::wstring& path) {
     std::wstring key = path;
@@ -95,45 +85,33 @@ std::wstring PathKey(const std::wstring& path) {
     return key;
 }
 
-bool WrittenRecently(const WIN32_FILE_ATTRIBUTE_DATA& a) {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    return AsUInt64(a.ftLastWriteTime) + kRecentWrite > AsUInt64(now);
-}
-
 }  // namespace
 
 std::shared_ptr<const IniFile> IniFile::Shared(const std::wstring& path) {
     static const std::shared_ptr<const IniFile> empty = std::make_shared<IniFile>();
-    WIN32_FILE_ATTRIBUTE_DATA attributes;
-    if (path.empty() || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes) ||
-        (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    const FileStamp stamp = FileStamp::Of(path.c_str());
+    if (!stamp.Exists())
         return empty;
     const std::wstring key = PathKey(path);
-    bool recent = WrittenRecently(attributes);
-    if (!recent) {
-        AcquireSRWLockExclusive(&g_sharedLock);
-        auto found = g_shared.find(key);
-        if (found != g_shared.end() && SameFile(found->second.attributes, attributes)) {
-            found->second.used = ++g_sharedClock;
-            std::shared_ptr<const IniFile> file = found->second.file;
-            ReleaseSRWLockExclusive(&g_sharedLock);
-            return file;
-        }
+    AcquireSRWLockExclusive(&g_sharedLock);
+    auto found = g_shared.find(key);
+    if (found != g_shared.end() && found->second.stamp.StillHolds(stamp)) {
+        found->second.used = ++g_sharedClock;
+        std::shared_ptr<const IniFile> file = found->second.file;
         ReleaseSRWLockExclusive(&g_sharedLock);
+        return file;
     }
+    ReleaseSRWLockExclusive(&g_sharedLock);
     auto file = std::make_shared<IniFile>();
     if (!file->Load(path.c_str()))
         return empty;
-    if (recent)
-        return file;
     AcquireSRWLockExclusive(&g_sharedLock);
     if (g_shared.find(key) == g_shared.end() && g_shared.size() >= kSharedFiles) {
         auto oldest = std::min_element(g_shared.begin(), g_shared.end(),
                                        [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
         g_shared.erase(oldest);
     }
-    g_shared[key] = {attributes, file, ++g_sharedClock};
+    g_shared[key] = {stamp, file, ++g_sharedClock};
     ReleaseSRWLockExclusive(&g_sharedLock);
     return file;
 }

@@ -1,7 +1,8 @@
 // A read-only profile file held in memory. The driver's data files (the index, the paper table,
 // the model descriptions, the capability file) are read many hundred keys at a time; reading
 // them once and answering from memory gives the same results as the platform's profile calls
-// at a fraction of the cost. Files the driver writes ("QELT.INI") keep using the platform.
+// at a fraction of the cost. Files the driver writes ("QELT.INI") are written through the
+// platform; the calls that only look up a few of their keys read them here.
 #pragma once
 
 #include <windows.h>

@@ -27,9 +27,9 @@ bool PrinterContext::StoredIsCurrent() const {
     return stored_ && SameDataVersions(StampOf(*stored_), stamp_);
 }
 
-const InstalledOptions& PrinterContext::Options() const {
-    if (!options_)
-        options_ = ReadInstalledOptions(Handle(), info_->pPrinterName);
+const InstalledOptions& PrinterContext::Options(OptionValues values) const {
+    if (!options_ || (options_->values == OptionValues::Installed && values != OptionValues::Installed))
+        options_ = ReadInstalledOptions(Handle(), info_->pPrinterName, values);
     return *options_;
 }
 
@@ -85,7 +85,7 @@ bool AssembleRecord(const PrinterContext& context,
             UprightPaper82(out);
     }
     if (recipe.refreshOptions)
-        RefreshPrinterOptions(context.Handle(), context.Info().pPrinterName, context.Options(), out);
+        RefreshPrinterOptions(context.Handle(), context.Info().pPrinterName, context.Options(recipe.optionValues), out);
     if (trace)
         *trace = seen;
     return true;

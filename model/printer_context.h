@@ -1,8 +1,10 @@
 // The one road to a settings record. An exported call builds a PrinterContext once, from the
 // caller's handle or the printer's name: the spooler's level-2 information is read once, the
 // driver's model is ensured and looked up, the spooled-data rule is answered from the printer's
-// attributes in that information, and the installed options are read at their first use. Nothing outlives the call, so every call sees what the spooler and
-// the files hold at that moment. AssembleRecord then builds the record the call needs from it.
+// attributes in that information, and the installed options are read at their first use.
+// Nothing the spooler answered outlives the call, and the files are read through caches that look
+// at each file's stamp on every call, so every call sees what the spooler and the files hold at
+// that moment. AssembleRecord then builds the record the call needs from it.
 #pragma once
 
 #include <windows.h>
@@ -44,8 +46,9 @@ public:
     const SettingsRecord* StoredRecord() const { return stored_; }
     bool StoredIsCurrent() const;
 
-    // Installed options (user INI file first, then the printer data), read at the first use.
-    const InstalledOptions& Options() const;
+    // Installed options (user INI file first, then the printer data), read at the first use; the
+    // environment values too unless values says otherwise.
+    const InstalledOptions& Options(OptionValues values = OptionValues::InstalledAndEnvironment) const;
     // Whether the printer takes spooled data, from the attributes of the information read.
     const SpoolAcceptance& Spool() const { return spool_; }
 
@@ -76,8 +79,10 @@ struct RecordRecipe {
     bool settleDefault = false;
     // The caller's record, merged after the stored default; may be null.
     const DEVMODEW* callerRecord = nullptr;
-    // Installed options of the printer put into the record at the end.
+    // Installed options of the printer put into the record at the end, with or without the
+    // environment values.
     bool refreshOptions = false;
+    OptionValues optionValues = OptionValues::InstalledAndEnvironment;
 };
 
 // What the assembly saw on its way, for callers that finish the record themselves.

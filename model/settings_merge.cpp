@@ -638,6 +638,8 @@ void MergeSettings(SettingsRecord* r, const DEVMODEW* input, const ModelEntry& m
 }
 
 void MergeSettings(SettingsRecord* r, const DEVMODEW* input, const ModelEntry& m, const SpoolAcceptance& spool) {
+    // A user paper the input names is looked up in the paper cache: bring it up to the store first.
+    RefreshUserPaperCache();
     SettingsRecord in;
     const DWORD accepted = ReadInput(input, *r, &in);
     TakeInputAsItStands(r, in, accepted);
@@ -705,40 +707,24 @@ void StoreInstalledOption(HANDLE printer, const wchar_t* key, DWORD value) {
     WriteOptionTexts(SpoolerName(printer), {{key, static_cast<int>(value)}});
 }
 
-namespace {
-
-// The keys of a section of the user INI file, read with one platform call, as the section
-// kUserSection of the object; empty when there is none.
-constexpr wchar_t kUserSection[] = L"user";
-IniFile UserSection(const std::wstring& section) {
-    IniFile values;
-    const wchar_t* ini = Module().userIniPath;
-    if (section.empty() || !ini[0])
-        return values;
-    std::wstring text = std::wstring(L"[") + kUserSection + L"]\n";
-    for (const std::wstring& line : ReadSectionLines(ini, section.c_str()))
-        text += line + L"\n";
-    values.Parse(std::move(text));
-    return values;
-}
-
-}  // namespace
-
-InstalledOptions ReadInstalledOptions(HANDLE printer, const wchar_t* printerName) {
+InstalledOptions ReadInstalledOptions(HANDLE printer, const wchar_t* printerName, OptionValues values) {
     const std::wstring section = NewerSystem() && printerName ? OptionSection(printerName) : std::wstring();
-    // The user INI file's value first, the printer's data second. The section is read once.
-    const IniFile userValues = UserSection(section);
+    // The user INI file's value first, the printer's data second. The file is parsed once for the
+    // process and read again when it changed on disk.
+    const wchar_t* ini = Module().userIniPath;
+    const std::shared_ptr<const IniFile> user = section.empty() || !ini[0] ? nullptr : IniFile::Shared(ini);
     auto read = [&](const wchar_t* key) -> std::optional<DWORD> {
-        const int value = userValues.Int(kUserSection, key, -1);
+        const int value = user ? user->Int(section, key, -1) : -1;
         if (value != -1)
             return static_cast<DWORD>(value);
         return GetPrinterDword(printer, key);
     };
     InstalledOptions o;
+    o.values = values;
     if (!(o.deviceOption = read(L"DeviceOption")))
         return o;
     *o.deviceOption &= 0x2B;
-    if (!(o.sourceOption = read(L"SourceOption")))
+    if (!(o.sourceOption = read(L"SourceOption")) || values == OptionValues::Installed)
         return o;
     if (!(o.docContents = GetPrinterDword(printer, L"EnvDocContents")))
         return o;
@@ -758,6 +744,8 @@ void RefreshPrinterOptions(HANDLE printer,
     if (!options.sourceOption)
         return StorePrinterOptions(printer, name, *r);
     r->priv.SourceOption = static_cast<int16_t>(*options.sourceOption);
+    if (options.values == OptionValues::Installed)
+        return;
     if (!options.docContents)
         return StorePrinterOptions(printer, name, *r);
     r->priv.DocContents = static_cast<int16_t>(*options.docContents);

@@ -41,9 +41,14 @@ void NormalizeSettings(SettingsRecord* record, const ModelEntry& model, bool fin
 // Poster direction of the record: 1 or 2.
 int PosterDirection(const SettingsRecord& record, const ModelEntry& model, bool finisherInstalled);
 
+// The printer values a call puts into its record: the installed options alone, for calls whose
+// answers never show the environment values ("EnvDocContents", "EnvWarningDisplay"), or all four.
+enum class OptionValues { Installed, InstalledAndEnvironment };
+
 // Installed options and environment values as one call reads them, in their reading order: the
 // first value the printer does not have ends the reading. The device options are masked with 0x2B.
 struct InstalledOptions {
+    OptionValues values = OptionValues::InstalledAndEnvironment;
     std::optional<DWORD> deviceOption;
     std::optional<DWORD> sourceOption;
     std::optional<DWORD> docContents;
@@ -52,10 +57,12 @@ struct InstalledOptions {
 
 // Reads them from the user INI file's section "<printerName>, Device Option" first (systems from
 // version 6 on; device and source options only), then from the printer data.
-InstalledOptions ReadInstalledOptions(HANDLE printer, const wchar_t* printerName);
+InstalledOptions ReadInstalledOptions(HANDLE printer,
+                                      const wchar_t* printerName,
+                                      OptionValues values = OptionValues::InstalledAndEnvironment);
 
 // Puts the options read into the record. When a value could not be read the record's own values
-// are stored to the printer instead.
+// are stored to the printer instead; values that were not asked for stay as the record has them.
 void RefreshPrinterOptions(HANDLE printer,
                            const wchar_t* printerName,
                            const InstalledOptions& options,

@@ -13,6 +13,7 @@
 #include "model/master_paper.h"
 #include "model/model_info.h"
 #include "model/paper_tables.h"
+#include "platform/file_stamp.h"
 #include "platform/module_state.h"
 #include "platform/profile.h"
 #include "platform/unique.h"
@@ -135,6 +136,9 @@ HGLOBAL LoadCacheBlock(const wchar_t* ini, int updateNo) {
 int ReadUpdateNo(const wchar_t* ini) {
     return ReadProfileInt(ini, Section().c_str(), KeyName(kIdsUpdateNo, L"UpdateNo").c_str(), 0);
 }
+
+// The user INI file as it was when the cache was last found current (under the model table lock).
+FileStamp g_currentAt;
 
 void ReplaceCache(HGLOBAL block) {
     HGLOBAL old = std::exchange(Module().userPaperCache, block);
@@ -260,6 +264,7 @@ void LoadUserPaperCache() {
     CriticalSectionLock lock(&Module().modelTableLock);
     if (Module().userPaperCache || !Module().userIniPath[0])
         return;
+    g_currentAt = FileStamp::Of(Module().userIniPath);
     FlushProfileCache(Module().userIniPath);
     Module().userPaperCache = LoadCacheBlock(Module().userIniPath, ReadUpdateNo(Module().userIniPath));
 }
@@ -267,10 +272,16 @@ void LoadUserPaperCache() {
 void RefreshUserPaperCache() {
     CriticalSectionLock lock(&Module().modelTableLock);
     const wchar_t* ini = Module().userIniPath;
-    if (!ini[0])
+    // Without a cache there is nothing to bring up to date: the first query loads the store as it stands.
+    if (!ini[0] || !Module().userPaperCache)
+        return;
+    // A file unchanged since the cache was last found current needs no reading.
+    const FileStamp now = FileStamp::Of(ini);
+    if (g_currentAt.StillHolds(now))
         return;
     FlushProfileCache(ini);
     int updateNo = ReadUpdateNo(ini);
+    g_currentAt = now;
     if (HGLOBAL h = Module().userPaperCache) {
         GlobalLock<UserPaperCacheHeader> header(h);
         if (header && header->updateNo == static_cast<int16_t>(updateNo))

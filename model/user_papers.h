@@ -43,11 +43,11 @@ static_assert(sizeof(UserPaperCacheHeader) == 6);
 constexpr int kMaxUserPapers = 256;
 constexpr int kLowestUserPaperId = 356;
 
-// Loads the cache from the user INI file unless it is already present (module attach).
+// Loads the cache from the user INI file unless it is already present (the first query does).
 void LoadUserPaperCache();
 
-// Reloads the cache when another writer has changed "UpdateNo" since it was loaded (called
-// before paper lists are built).
+// Reloads a loaded cache when another writer has changed "UpdateNo" since it was loaded (called
+// before paper lists are built and records merged); a cache not loaded yet is left to the first query.
 void RefreshUserPaperCache();
 
 // Drops the cache (for tests and for a store that was rewritten here).

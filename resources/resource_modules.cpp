@@ -119,10 +119,11 @@ ModuleKind KindOf(HMODULE module) {
     return languages >= 2 ? ModuleKind::LanguageTagged : ModuleKind::DialogOffsets;
 }
 
-// A name with a language abbreviation: each preferred language the platform can name in turn;
-// after the first language that fails, the "LOC" form (one module for a local language) before
-// any further language.
-HMODULE LoadByPattern(const wchar_t* pattern) {
+// The files of a name with a language abbreviation in the order they are tried: each preferred
+// language the platform can name in turn; after the first language, the "LOC" form (one module
+// for a local language) before any further language. take returns true to stop.
+template <class Take>
+bool ForEachPatternFile(const wchar_t* pattern, Take take) {
     PreferredLanguages languages = BuildPreferredLanguages();
     bool localTried = false;
     wchar_t path[kNameChars];
@@ -130,19 +131,31 @@ HMODULE LoadByPattern(const wchar_t* pattern) {
         wchar_t abbreviation[kAbbreviationChars];
         if (!LanguageAbbreviation(languages.ids[i], abbreviation))
             continue;
-        if (FillPattern(pattern, abbreviation, path, ARRAYSIZE(path))) {
-            if (HMODULE module = LoadModuleFile(path))
-                return module;
-        }
+        if (FillPattern(pattern, abbreviation, path, ARRAYSIZE(path)) && take(path))
+            return true;
         if (!localTried) {
             localTried = true;
-            if (FillPattern(pattern, kLocalAbbreviation, path, ARRAYSIZE(path))) {
-                if (HMODULE module = LoadModuleFile(path))
-                    return module;
-            }
+            if (FillPattern(pattern, kLocalAbbreviation, path, ARRAYSIZE(path)) && take(path))
+                return true;
         }
     }
-    return nullptr;
+    return false;
+}
+
+HMODULE LoadByPattern(const wchar_t* pattern) {
+    HMODULE module = nullptr;
+    ForEachPatternFile(pattern, [&](const wchar_t* path) { return (module = LoadModuleFile(path)) != nullptr; });
+    return module;
+}
+
+// The registry's replacement of a name, or the name itself; false when it does not fit.
+bool ModuleName(const wchar_t* pathOrPattern, wchar_t (&name)[kNameChars]) {
+    if (ReadModuleNameReplacement(pathOrPattern, name, ARRAYSIZE(name)))
+        return true;
+    if (wcslen(pathOrPattern) >= ARRAYSIZE(name))
+        return false;
+    wcscpy(name, pathOrPattern);
+    return true;
 }
 
 // A name without abbreviation: one module for all languages, recorded in the module table with
@@ -189,17 +202,30 @@ HMODULE LoadResourceModule(const wchar_t* pathOrPattern) {
         return nullptr;
     }
     wchar_t name[kNameChars];
-    if (!ReadModuleNameReplacement(pathOrPattern, name, ARRAYSIZE(name))) {
-        if (wcslen(pathOrPattern) >= ARRAYSIZE(name)) {
-            SetLastError(ERROR_FILENAME_EXCED_RANGE);
-            return nullptr;
-        }
-        wcscpy(name, pathOrPattern);
+    if (!ModuleName(pathOrPattern, name)) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return nullptr;
     }
     HMODULE module = wcschr(name, L'%') ? LoadByPattern(name) : LoadIntoTable(name);
     if (!module)
         SetLastError(ERROR_MOD_NOT_FOUND);
     return module;
+}
+
+bool ResourceModuleFile(const wchar_t* pathOrPattern, wchar_t* path, size_t chars, FileStamp* stamp) {
+    wchar_t name[kNameChars];
+    if (!pathOrPattern || !*pathOrPattern || !path || chars == 0 || !ModuleName(pathOrPattern, name))
+        return false;
+    auto take = [&](const wchar_t* candidate) {
+        if (wcslen(candidate) >= chars)
+            return false;
+        *stamp = FileStamp::Of(candidate);
+        if (!stamp->Exists())
+            return false;
+        wcscpy(path, candidate);
+        return true;
+    };
+    return wcschr(name, L'%') ? ForEachPatternFile(name, take) : take(name);
 }
 
 void FreeResourceModule(HMODULE module) {

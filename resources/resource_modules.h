@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/file_stamp.h"
 #include "platform/unique.h"
 
 namespace qelt {
@@ -13,6 +14,10 @@ namespace qelt {
 // The module is mapped as data: its resources serve, its code never runs. The caller frees it
 // with FreeResourceModule.
 HMODULE LoadResourceModule(const wchar_t* pathOrPattern);
+
+// The file LoadResourceModule maps for a path or pattern, without mapping it: the first file of
+// its order that exists, written to path (capacity chars) with its stamp. False when there is none.
+bool ResourceModuleFile(const wchar_t* pathOrPattern, wchar_t* path, size_t chars, FileStamp* stamp);
 
 // Frees a module of LoadResourceModule and empties its table entry; null is ignored.
 void FreeResourceModule(HMODULE module);

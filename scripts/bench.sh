@@ -71,18 +71,6 @@ QELT_BENCH_COUNT=1 WINEDEBUG=+server $pin "$WINE64" "$build/tests/driver_calls_t
     --gtest_also_run_disabled_tests --gtest_filter=PropertySheets.DISABLED_Benchmark >/dev/null 2>&1
 restart_server
 wait
-awk '
-    /qelt-bench-mark begin / {
-        match($0, /qelt-bench-mark begin [0-9]+ [^"]*/)
-        split(substr($0, RSTART + 22, RLENGTH - 22), words, " ")
-        n = words[1]; name = substr($0, RSTART + 23 + length(n), RLENGTH - 23 - length(n))
-        thread = $1; counting = 1; requests = 0; next
-    }
-    counting && /qelt-bench-mark end/ && $1 == thread {
-        printf "%-46s %9.1f requests per call\n", name, requests / n; counting = 0; next
-    }
-    counting && $1 == thread && $2 ~ /^[a-z_]+\(/ && $0 !~ /\) = / { requests++ }
-' "$trace"
 # A stretch tagged "[request goal R]" may make at most R times the requests of the last stretch
 # tagged "[request reference]".
 awk '
@@ -94,10 +82,11 @@ awk '
     }
     counting && /qelt-bench-mark end/ && $1 == thread {
         counting = 0
+        printf "%-46s %9.1f requests per call\n", name, requests / n
         if (name ~ /\[request reference\]$/) reference = requests / n
         if (match(name, /\[request goal [0-9.]+\]$/) && reference > 0) {
             goal = substr(name, RSTART + 14, RLENGTH - 15) + 0; ratio = requests / n / reference
-            printf "%-46s %.2f x the reference, goal at most %.2f x: %s\n", name, ratio, goal, ratio <= goal ? "met" : "MISSED"
+            printf "%-46s %.2f x the reference, goal at most %.2f x: %s\n", "", ratio, goal, ratio <= goal ? "met" : "MISSED"
         }
         next
     }

@@ -381,5 +381,17 @@ TEST_F(CapabilityCall, NamesComeFromTheStringModuleWhenThereIsOne) {
     EXPECT_EQ(Ask(kMono2410, DC_PRINTRATE), 24u);
 }
 
+// The string module stays mapped from call to call; when the driver data names another module
+// between two calls, the second call has the names of that one.
+TEST_F(CapabilityCall, NamesFollowTheStringModuleTheDriverDataNames) {
+    EXPECT_EQ(Names<24>(kMono2410, DC_BINNAMES).at(1), L"Tray 1");
+    EXPECT_EQ(Names<64>(kMono2410, DC_PAPERNAMES), Names<64>(kMono2410, DC_PAPERNAMES));
+    ASSERT_TRUE(CopyFileW(data_->Path(L"QELTSDEU.DLL").c_str(), data_->Path(L"QELTXENU.DLL").c_str(), FALSE));
+    data_->SetKey(L"QELT.DAT", "General", "StringResDLL", "QELTX%s.DLL");
+    EXPECT_EQ(Names<24>(kMono2410, DC_BINNAMES).at(1), L"Fach 1");
+    data_->SetKey(L"QELT.DAT", "General", "StringResDLL", "QELTS%s.DLL");
+    EXPECT_EQ(Names<24>(kMono2410, DC_BINNAMES).at(1), L"Tray 1");
+}
+
 }  // namespace
 }  // namespace qelt::test

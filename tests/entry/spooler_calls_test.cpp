@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -19,6 +21,7 @@
 #include "model/settings_record.h"
 #include "platform/driver_interface.h"
 #include "platform/spooler.h"
+#include "tests/host/host_runner.h"
 #include "tests/support/bench_table.h"
 #include "tests/support/driver_installer.h"
 #include "tests/support/paths.h"
@@ -301,6 +304,195 @@ TEST_F(SpoolerCalls, MediaAndNamesFollowTheUsersLocale) {
     EXPECT_EQ(Default(kMono2410).dm.dmPaperSize, german ? DMPAPER_A4 : DMPAPER_LETTER);
 }
 
+// Runs a program of the system with a command line; its exit code, or 0xDEADBEEF when it does not
+// start or end within a minute.
+DWORD RunProgram(std::wstring commandLine) {
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return 0xDEADBEEF;
+    UniqueHandle process(pi.hProcess);
+    CloseHandle(pi.hThread);
+    DWORD code = 0xDEADBEEF;
+    if (WaitForSingleObject(process.get(), 60000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.get(), &code);
+    return code;
+}
+
+// The user-defined papers every test of this program sees: a fixed store for the test's life,
+// the store found before put back afterwards.
+class FixedUserPapers {
+public:
+    explicit FixedUserPapers(const wchar_t* papers) : ini_(DriverIniPath()) {
+        std::vector<wchar_t> text(32768);
+        const DWORD chars =
+            GetPrivateProfileSectionW(kSection, text.data(), static_cast<DWORD>(text.size()), ini_.c_str());
+        saved_.assign(text.data(), chars);
+        Write(papers);
+    }
+    ~FixedUserPapers() {
+        WritePrivateProfileStringW(kSection, nullptr, nullptr, ini_.c_str());
+        if (!saved_.empty())
+            WritePrivateProfileSectionW(kSection, (saved_ + L'\0').c_str(), ini_.c_str());
+    }
+    FixedUserPapers(const FixedUserPapers&) = delete;
+    FixedUserPapers& operator=(const FixedUserPapers&) = delete;
+
+private:
+    // Lines of key=value separated by '\n'; a new update number makes every process read them.
+    void Write(const wchar_t* lines) {
+        std::wstring section = lines;
+        std::replace(section.begin(), section.end(), L'\n', L'\0');
+        const UINT updateNo = GetPrivateProfileIntW(kSection, L"UpdateNo", 0, ini_.c_str()) % 30000 + 1;
+        section += L"UpdateNo=" + std::to_wstring(updateNo) + L'\0' + L'\0';
+        WritePrivateProfileStringW(kSection, nullptr, nullptr, ini_.c_str());
+        WritePrivateProfileSectionW(kSection, section.c_str(), ini_.c_str());
+    }
+    static constexpr wchar_t kSection[] = L"UserDefPaper";
+    std::wstring ini_;
+    std::wstring saved_;
+};
+
+// FNV-1a over the bytes of the answers.
+struct Digest {
+    uint64_t value = 1469598103934665603ull;
+    void Add(const void* data, size_t bytes) {
+        for (size_t i = 0; i < bytes; ++i) {
+            value ^= static_cast<const BYTE*>(data)[i];
+            value *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void Add(const T& v) {
+        Add(&v, sizeof v);
+    }
+};
+
+// Every record and capability answer of the sample printers with two sets of installed options,
+// one digest each, as the calls gave them before they kept anything from one call to the next.
+TEST_F(SpoolerCalls, RecordsAndAnswersOfTheSamplePrintersAreUnchanged) {
+    wchar_t country[8] = {};
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, country, 8);
+    if (_wtoi(country) != 1)
+        GTEST_SKIP() << "digests are of the US locale";
+    FixedUserPapers papers(L"numDefine=2\nPaperEntry=356,357,\nPaper356=Card,1000,1500,0,0\nPaper357=Banner,2100,900,1,1\n");
+    // A paper list brings the process's paper cache up to date; the settings calls take their
+    // user papers from it as it is.
+    Capability(kMono2410, DC_PAPERS);
+    // Bytes per item of the indexes that write a list.
+    const std::map<WORD, size_t> itemBytes = {
+        {DC_PAPERS, 2},      {DC_PAPERSIZE, 8},        {DC_BINS, 2},          {DC_BINNAMES, 48},
+        {DC_PAPERNAMES, 128}, {DC_ENUMRESOLUTIONS, 8}, {DC_MEDIAREADY, 128}, {DC_FILEDEPENDENCIES, 128},
+    };
+    const struct {
+        const wchar_t* driver;
+        int device;
+        int source;
+        uint64_t digest;
+    } cases[] = {
+        {kMono2410, 0, 0, 0x2768e0b28532ba9d},       {kMono2410, 0x02, 2, 0xff31d2933c8755e5},
+        {kColor2620, 0x08, 0, 0x1b077e5698715eed},   {kColor2620, 0x0A, 0x103, 0x14abe7a624132159},
+        {kMono4530, 0, 0, 0xa9f47681d3afe4fa},       {kMono4530, 0x2B, 0x104, 0xa64e2ad6dcda5876},
+        {kColor4235, 0x08, 1, 0xd4a0cc526950a16e},   {kColor4235, 0x0B, 0x102, 0x9458b5cfe74bdc8b},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.driver)) + " options " + std::to_string(c.device) + "/" +
+                     std::to_string(c.source));
+        SetInstalledOptions(c.driver, c.device, c.source);
+        Digest digest;
+        SettingsRecord record = Default(c.driver);
+        SettingsRecord in = record;
+        std::memset(record.dm.dmDeviceName, 0, sizeof record.dm.dmDeviceName);  // the printer's own name
+        digest.Add(record);
+        in.dm.dmCopies = 3;
+        in.dm.dmOrientation = DMORIENT_LANDSCAPE;
+        in.dm.dmPaperSize = 356;
+        in.dm.dmFields |= DM_COPIES | DM_ORIENTATION | DM_PAPERSIZE;
+        in.priv.multipage = 2;
+        SettingsRecord merged = {};
+        ASSERT_EQ(Properties(c.driver, &merged, &in, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+        std::memset(merged.dm.dmDeviceName, 0, sizeof merged.dm.dmDeviceName);
+        digest.Add(merged);
+        for (WORD index = DC_FIELDS; index <= DC_NUP; ++index) {
+            const DWORD count = Capability(c.driver, index);
+            digest.Add(count);
+            const auto item = itemBytes.find(index);
+            if (item == itemBytes.end() || count == 0 || count == kNone)
+                continue;
+            std::vector<BYTE> answer(count * item->second + 128, 0);
+            EXPECT_EQ(Capability(c.driver, index, answer.data()), count) << "index " << index;
+            digest.Add(answer.data(), answer.size());
+            // With the caller's record the answers may differ; they must be the same as before too.
+            std::fill(answer.begin(), answer.end(), 0);
+            digest.Add(Capability(c.driver, index, answer.data(), &in.dm));
+            digest.Add(answer.data(), answer.size());
+        }
+        EXPECT_EQ(digest.value, c.digest) << std::hex << "0x" << digest.value;
+    }
+}
+
+// A change another process makes between two calls is seen by the second: installed options and
+// the printer's environment values in its data, and the user-defined papers.
+TEST_F(SpoolerCalls, CallsSeeWhatAnotherProcessChangedSinceTheLastCall) {
+    const wchar_t* driver = kMono4530;  // optional duplex unit and trays
+    SetInstalledOptions(driver, 0, 0);
+    ASSERT_EQ(Capability(driver, DC_DUPLEX), 0u);
+    ASSERT_EQ(Default(driver).priv.DeviceOption & 0x08, 0);
+    ASSERT_EQ(Names<64>(driver, DC_PAPERNAMES), Names<64>(driver, DC_PAPERNAMES));
+
+    // Installed options, through the host as a user sets them (printer data and user INI file).
+    HostResult set = RunHost({L"options", Name(driver), L"--set", L"duplex=1", L"--set", L"trays=3"});
+    ASSERT_EQ(set.exitCode, 0u) << set;
+    // Past the moment in which a file just written is always read again: the change is told by
+    // the file itself.
+    Sleep(2100);
+    EXPECT_EQ(Capability(driver, DC_DUPLEX), 1u);
+    SettingsRecord r = Default(driver);
+    EXPECT_EQ(r.priv.DeviceOption & 0x08, 0x08);
+    EXPECT_EQ(r.priv.SourceOption & 0xFF, 3);
+    std::vector<WORD> bins(Capability(driver, DC_BINS));
+    ASSERT_EQ(Capability(driver, DC_BINS, bins.data()), bins.size());
+    EXPECT_NE(std::find(bins.begin(), bins.end(), 261), bins.end());
+
+    // The environment values, written into the printer's data by another program.
+    const std::wstring key = L"HKLM\\System\\CurrentControlSet\\Control\\Print\\Printers\\" + std::wstring(Name(driver)) +
+                             L"\\PrinterDriverData";
+    const int before = Default(driver).priv.EnvWarningDlg;
+    const std::wstring reg = L"reg.exe add \"" + key + L"\" /v EnvWarningDisplay /t REG_DWORD /d " +
+                             std::to_wstring(before == 1 ? 0 : 1) + L" /f";
+    ASSERT_EQ(RunProgram(reg), 0u) << Narrow(reg);
+    EXPECT_EQ(Default(driver).priv.EnvWarningDlg, before == 1 ? 0 : 1);
+
+    // A user-defined paper added and removed again.
+    const size_t papers = Capability(driver, DC_PAPERS);
+    HostResult added = RunHost({L"papers", L"add", L"Fresh", L"101x202"});
+    ASSERT_EQ(added.exitCode, 0u) << added;
+    Sleep(2100);
+    std::vector<std::wstring> names = Names<64>(driver, DC_PAPERNAMES);
+    EXPECT_EQ(Capability(driver, DC_PAPERS), papers + 1);
+    auto fresh = std::find_if(names.begin(), names.end(), [](const std::wstring& n) { return n.rfind(L"Fresh", 0) == 0; });
+    ASSERT_NE(fresh, names.end());
+    std::vector<WORD> ids(names.size());
+    ASSERT_EQ(Capability(driver, DC_PAPERS, ids.data()), ids.size());
+    const WORD id = ids[static_cast<size_t>(fresh - names.begin())];
+    SettingsRecord naming = Default(driver);
+    naming.dm.dmPaperSize = static_cast<short>(id);
+    naming.dm.dmFields |= DM_PAPERSIZE;
+    SettingsRecord merged = {};
+    ASSERT_EQ(Properties(driver, &merged, &naming, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+    EXPECT_EQ(merged.dm.dmPaperSize, id);
+    HostResult removed = RunHost({L"papers", L"remove", std::to_wstring(id)});
+    ASSERT_EQ(removed.exitCode, 0u) << removed;  // asked for at once
+    // A merge right after the removal, before any paper list is asked for, no longer keeps it.
+    ASSERT_EQ(Properties(driver, &merged, &naming, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+    EXPECT_NE(merged.dm.dmPaperSize, id);
+    EXPECT_EQ(Capability(driver, DC_PAPERS), papers);
+    names = Names<64>(driver, DC_PAPERNAMES);
+    EXPECT_EQ(std::find_if(names.begin(), names.end(), [](const std::wstring& n) { return n.rfind(L"Fresh", 0) == 0; }),
+              names.end());
+}
+
 // Per-call cost of every exported settings and capability call, next to the spooler query it
 // needs measured in the same process: one GetPrinterW level 2 on an open handle for the calls
 // that get a handle, OpenPrinterW + GetPrinterW level 2 + ClosePrinter for those that do not.
@@ -315,13 +507,16 @@ TEST_F(SpoolerCalls, DISABLED_Benchmark) {
     in.dm.dmFields |= DM_COPIES;
     SettingsRecord out;
     std::vector<BYTE> names(64 * 2 * 200);
+    // The printers' installation wrote the user INI file a moment ago; the calls are measured in
+    // the steady state of an application, when the files they read have settled.
+    Sleep(2100);
 
     table.Reference("GetPrinterW level 2, open handle", [&] { QueryPrinter(h.get(), 2); });
     table.Row("DocumentPropertiesW size",
               [&] { DocumentPropertiesW(nullptr, h.get(), Name(driver), nullptr, nullptr, 0); });
-    table.Row("DocumentPropertiesW default",
-              [&] { DocumentPropertiesW(nullptr, h.get(), Name(driver), &out.dm, nullptr, DM_OUT_BUFFER); });
-    table.Row("DocumentPropertiesW merge", [&] {
+    table.Goal("DocumentPropertiesW default", 1.5,
+               [&] { DocumentPropertiesW(nullptr, h.get(), Name(driver), &out.dm, nullptr, DM_OUT_BUFFER); });
+    table.Goal("DocumentPropertiesW merge", 1.5, [&] {
         DocumentPropertiesW(nullptr, h.get(), Name(driver), &out.dm, &in.dm, DM_IN_BUFFER | DM_OUT_BUFFER);
     });
     auto attributes = Export<JobAttributesFn>("DrvQueryJobAttributes");
@@ -351,7 +546,7 @@ TEST_F(SpoolerCalls, DISABLED_Benchmark) {
         {"DeviceCapabilitiesW DC_MINEXTENT", DC_MINEXTENT},
     };
     for (const auto& c : capabilities)
-        table.Row(c.name, [&] { Capability(driver, c.index, names.data()); });
+        table.Goal(c.name, 1.5, [&] { Capability(driver, c.index, names.data()); });
     auto convert = Export<ConvertFn>("DrvConvertDevMode");
     ASSERT_NE(convert, nullptr);
     SettingsRecord fresh;
