@@ -27,6 +27,13 @@ constexpr int kPaperFree264 = 264;
 constexpr int16_t kDensityAsOnPrinter = -3;
 constexpr int16_t kScalePresets[] = {100, 141, 115, 86, 81, 70};
 
+// A user paper as the store holds it now: another process may have changed the store since the
+// cache was last brought up to date.
+bool FindCurrentUserPaper(int id, UserPaper* out) {
+    RefreshUserPaperCache();
+    return FindUserPaper(id, out);
+}
+
 bool Has(DWORD fields, DWORD bit) {
     return (fields & bit) != 0;
 }
@@ -128,7 +135,7 @@ void ApplyPaperRule(SettingsRecord* r, const SettingsRecord& in, const ModelEntr
         } else {
             SetPaperDimensions(r, PaperDimensionsOfIndex(m.info, index));
         }
-    } else if (index == -2 && id >= kFirstUserPaper && FindUserPaper(id, &user)) {
+    } else if (index == -2 && id >= kFirstUserPaper && FindCurrentUserPaper(id, &user)) {
         r->dm.dmPaperSize = static_cast<short>(id);
         SetPaperDimensions(r, {user.width, user.length});
     } else {
@@ -261,7 +268,7 @@ void NormalizePaperHandling(SettingsRecord* r, const ModelEntry& m, bool finishe
     // An id the user-paper store does not know is not a user paper: it is not in the list either,
     // so the default paper's descriptor applies below.
     UserPaper user = {};
-    if (paper >= kFirstUserPaper && FindUserPaper(paper, &user)) {
+    if (paper >= kFirstUserPaper && FindCurrentUserPaper(paper, &user)) {
         p.fUserDefPaper = user.freeSize;
         p.DispType = user.unit ? 1 : 0;
         paper = user.freeSize ? kPaperFree264 : kPaperCustom;
@@ -638,8 +645,6 @@ void MergeSettings(SettingsRecord* r, const DEVMODEW* input, const ModelEntry& m
 }
 
 void MergeSettings(SettingsRecord* r, const DEVMODEW* input, const ModelEntry& m, const SpoolAcceptance& spool) {
-    // A user paper the input names is looked up in the paper cache: bring it up to the store first.
-    RefreshUserPaperCache();
     SettingsRecord in;
     const DWORD accepted = ReadInput(input, *r, &in);
     TakeInputAsItStands(r, in, accepted);

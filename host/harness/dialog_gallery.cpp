@@ -50,42 +50,6 @@ void ChooseManualLongEdge(HWND page) {
     }
 }
 
-void OpenJobType(HWND page) {
-    ClickButton(page, kJobTypeButton);
-}
-
-void OpenWatermarks(HWND page) {
-    ClickButton(page, kWatermarkButton);
-}
-
-void OpenFonts(HWND page) {
-    ClickButton(page, kFontsButton);
-}
-
-void OpenOverlays(HWND page) {
-    ClickButton(page, kOverlayButton);
-}
-
-void OpenAbout(HWND page) {
-    ClickButton(page, kAboutButton);
-}
-
-void OpenLayoutOptions(HWND page) {
-    ClickButton(page, kLayoutOptionsButton);
-}
-
-void OpenPaperFeed(HWND page) {
-    ClickButton(page, kPaperFeedButton);
-}
-
-void OpenAdvanced(HWND page) {
-    ClickButton(page, kAdvancedButton);
-}
-
-void OpenSettingName(HWND page) {
-    ClickButton(page, kSaveSettingButton);
-}
-
 // The paper list's custom size opens the size dialog.
 void ChooseCustomSize(HWND page) {
     HWND papers = GetDlgItem(page, kPaperList);
@@ -110,33 +74,33 @@ const GalleryDialog kDialogs[] = {
      .title = L"Settings conflict (manual two-sided printing with three copies)",
      .changeRecord = ThreeCopies,
      .open = ChooseManualLongEdge},
-    {.name = L"job-type", .title = L"Job type settings", .page = 1, .open = OpenJobType},
-    {.name = L"watermark", .title = L"Watermarks", .page = 1, .open = OpenWatermarks},
+    {.name = L"job-type", .title = L"Job type settings", .page = 1, .button = kJobTypeButton},
+    {.name = L"watermark", .title = L"Watermarks", .page = 1, .button = kWatermarkButton},
     {.name = L"watermark-editor",
      .title = L"Watermark details (a new watermark)",
      .page = 1,
-     .open = OpenWatermarks,
+     .button = kWatermarkButton,
      .innerButton = kNewWatermark,
      .innerControl = kWatermarkText},
-    {.name = L"fonts", .title = L"Font substitution", .page = 1, .open = OpenFonts},
-    {.name = L"overlay", .title = L"Overlays", .page = 1, .open = OpenOverlays},
+    {.name = L"fonts", .title = L"Font substitution", .page = 1, .button = kFontsButton},
+    {.name = L"overlay", .title = L"Overlays", .page = 1, .button = kOverlayButton},
     {.name = L"overlay-define",
      .title = L"Overlay definitions",
      .page = 1,
-     .open = OpenOverlays,
+     .button = kOverlayButton,
      .innerButton = kDefineOverlays,
      .innerControl = kOverlayName},
     {.name = L"custom-size", .title = L"Custom paper size", .open = ChooseCustomSize},
-    {.name = L"paper-feed", .title = L"Paper feed options", .open = OpenPaperFeed},
+    {.name = L"paper-feed", .title = L"Paper feed options", .button = kPaperFeedButton},
     {.name = L"user-papers",
      .title = L"User-defined papers",
-     .open = OpenPaperFeed,
+     .button = kPaperFeedButton,
      .innerButton = kUserPapersButton,
      .innerControl = kUserPaperList},
-    {.name = L"layout-options", .title = L"Page layout options", .open = OpenLayoutOptions},
-    {.name = L"setting-name", .title = L"Save the driver setting", .open = OpenSettingName},
-    {.name = L"advanced", .title = L"Advanced options", .page = 1, .open = OpenAdvanced},
-    {.name = L"about", .title = L"About", .open = OpenAbout},
+    {.name = L"layout-options", .title = L"Page layout options", .button = kLayoutOptionsButton},
+    {.name = L"setting-name", .title = L"Save the driver setting", .button = kSaveSettingButton},
+    {.name = L"advanced", .title = L"Advanced options", .page = 1, .button = kAdvancedButton},
+    {.name = L"about", .title = L"About", .button = kAboutButton},
     {.name = L"printer-sheet", .title = L"Printer sheet: installed options", .colourModel = true, .sheet = GallerySheet::Printer},
 };
 
@@ -294,12 +258,15 @@ public:
             return false;
         host_->SelectPage(row.page);
         HWND page = host_->Page(row.page);
-        if (!row.open) {
+        if (!row.OpensDialog()) {
             visit({row, page, host_->frame()});
             return true;
         }
         ModalVisit modal(host_->frame(), row, visit);
-        row.open(page);
+        if (row.button)
+            ClickButton(page, row.button);
+        else
+            row.open(page);
         return modal.visited();
     }
 

@@ -21,11 +21,14 @@ struct GalleryDialog {
     GallerySheet sheet = GallerySheet::Document;
     int page = 0;                                      // page of the sheet (0-based)
     void (*changeRecord)(DEVMODEW* record) = nullptr;  // before the sheet opens
-    void (*open)(HWND page) = nullptr;  // opens a modal dialog from the page; null: the page itself
+    int button = 0;                     // the page's button that opens a modal dialog
+    void (*open)(HWND page) = nullptr;  // else what opens one from the page; neither: the page itself
     // A dialog opened from that modal dialog: the button that opens it there and a control only it
     // has; 0 for none.
     int innerButton = 0;
     int innerControl = 0;
+
+    bool OpensDialog() const { return button != 0 || open != nullptr; }
 };
 
 std::span<const GalleryDialog> GalleryDialogs();

@@ -104,7 +104,7 @@ PictureMeasures ReadMeasures(const wchar_t* path) {
 
 // The Setup tab's paper size label in each language: the sheets really show the language chosen.
 bool ShowsLanguage(const ShownDialog& shown, const GalleryLanguage& language) {
-    if (shown.row.sheet != GallerySheet::Document || shown.row.page != 0 || shown.row.open)
+    if (shown.row.sheet != GallerySheet::Document || shown.row.page != 0 || shown.row.OpensDialog())
         return true;
     wchar_t text[128] = {};
     GetDlgItemTextW(shown.window, 110, text, ARRAYSIZE(text));
